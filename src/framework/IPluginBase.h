@@ -1,0 +1,131 @@
+#pragma once
+// The plug-in facing half of the framework: configuration, parameters and the hooks a plug-in
+// overrides. The VST3 wrapper (IPlugVST3) derives from it and drives these hooks from the host.
+//
+// Threads: [UI] host user-interface thread (controller calls, editor, state), [setup] the thread that
+// sets up or stops processing, [audio] the thread that calls process.
+#include "ChannelIO.h"
+#include "Config.h"
+#include "IByteChunk.h"
+#include "IMidiMsg.h"
+#include "IParam.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using sample = double;
+
+// Where a parameter change came from; the editor-side hook acts only on kUI.
+enum EParamSource { kReset, kHost, kPresetRecall, kUI, kDelegate, kRecompile, kUnknown, kNumParamSources };
+const char* ParamSourceName(EParamSource source);
+
+class IGraphics;
+
+// What the framework asks of an open editor.
+class IEditorConnection {
+public:
+    // [UI] A parameter changed elsewhere (host, state restore); show it unless the user is holding the
+    // control bound to it.
+    virtual void OnParamValueFromDelegate(int paramIdx, double normalizedValue) = 0;
+
+protected:
+    ~IEditorConnection() = default;
+};
+
+class IPluginBase {
+public:
+    IPluginBase(const InstanceInfo& info, const Config& config);
+    virtual ~IPluginBase();
+    IPluginBase(const IPluginBase&) = delete;
+    IPluginBase& operator=(const IPluginBase&) = delete;
+
+    // Configuration as copied from the record.
+    const std::string& GetPluginName() const { return mPluginName; }
+    const std::string& GetProductName() const { return mProductName; }
+    const std::string& GetMfrName() const { return mMfrName; }
+    const std::string& GetChannelIOStr() const { return mChannelIOStr; }
+    const ChannelIO& GetChannelIO() const { return mChannelIO; }
+    int GetPluginVersion() const { return mVersion; }
+    int GetUniqueID() const { return mUniqueID; }
+    int GetMfrID() const { return mMfrID; }
+    int GetLatency() const { return mLatency; }
+    bool DoesMIDIIn() const { return mDoesMIDIIn; }
+    bool DoesMIDIOut() const { return mDoesMIDIOut; }
+    bool DoesMPE() const { return mDoesMPE; }
+    bool DoesStateChunks() const { return mDoesChunks; }
+    bool IsInstrument() const { return mPlugType == kInstrument; }
+    bool HasUI() const { return mHasUI; }
+    int NPresets() const { return static_cast<int>(mPresetNames.size()); }
+    const std::string& GetPresetName(int idx) const { return mPresetNames.at(static_cast<size_t>(idx)); }
+    const std::string& GetBundleID() const { return mBundleID; }
+
+    // Parameters.
+    int NParams() const { return static_cast<int>(mParams.size()); }
+    IParam* GetParam(int idx) { return ValidParamIdx(idx) ? mParams[static_cast<size_t>(idx)].get() : nullptr; }
+    const IParam* GetParam(int idx) const {
+        return ValidParamIdx(idx) ? mParams[static_cast<size_t>(idx)].get() : nullptr;
+    }
+    bool ValidParamIdx(int idx) const { return idx >= 0 && idx < NParams(); }
+
+    // --- Hooks a plug-in overrides ---
+    virtual void ProcessBlock(sample** inputs, sample** outputs, int nFrames); // [audio] default: silence
+    virtual void ProcessMidiMsg(const IMidiMsg& msg) { (void)msg; }            // [audio]
+    virtual void OnReset() {}                                                   // [setup]
+    virtual void OnParamChange(int paramIdx, EParamSource source, int sampleOffset = -1) {
+        (void)paramIdx, (void)source, (void)sampleOffset;
+    }
+    virtual void OnParamChangeUI(int paramIdx, EParamSource source) { (void)paramIdx, (void)source; } // [UI]
+    virtual bool SerializeState(IByteChunk& chunk) const;               // [UI] default: parameter values
+    virtual int UnserializeState(const IByteChunk& chunk, int startPos); // [UI]
+    virtual bool OnHostRequestingSupportedViewConfiguration(int width, int height) { return width + height == 0; }
+
+    // --- Editor delegate ---
+    std::function<IGraphics*()> mMakeGraphicsFunc;
+    std::function<void(IGraphics*)> mLayoutFunc;
+
+    // [UI] A control changed a parameter: store it, tell the host, then both change hooks with kUI.
+    void SendParameterValueFromUI(int paramIdx, double normalizedValue);
+    void BeginInformHostOfParamChangeFromUI(int paramIdx); // [UI] begin of a gesture
+    void EndInformHostOfParamChangeFromUI(int paramIdx);   // [UI] end of a gesture
+    // [UI] Asks the host for its context menu of a parameter at a point of the editor; false if none.
+    virtual bool PromptHostContextMenu(int paramIdx, float x, float y) { (void)paramIdx, (void)x, (void)y; return false; }
+    // [UI] The editor resized itself; tell the host. Returns whether the host accepted.
+    virtual bool EditorResizeFromUI(int viewWidth, int viewHeight) { (void)viewWidth, (void)viewHeight; return true; }
+
+    // [UI] The open editor, if any (the editor registers and unregisters itself).
+    void SetEditorConnection(IEditorConnection* editor) { mEditor = editor; }
+    IEditorConnection* GetEditorConnection() const { return mEditor; }
+
+    // Last editor size and scale, kept across openings of the editor.
+    int mEditorWidth;
+    int mEditorHeight;
+    float mEditorScale = 1.0f;
+    int GetEditorMinWidth() const { return mMinWidth; }
+    int GetEditorMaxWidth() const { return mMaxWidth; }
+    int GetEditorMinHeight() const { return mMinHeight; }
+    int GetEditorMaxHeight() const { return mMaxHeight; }
+    bool GetHostResize() const { return mHostResize; }
+
+protected:
+    // [UI] Sends a plain parameter value to the editor with source kDelegate (after a state restore).
+    void SendParameterValueFromDelegate(int paramIdx, double normalizedValue);
+    // [UI] Both change hooks of every parameter with the source kReset (after the host initialises us).
+    void OnParamReset(EParamSource source);
+
+    // Wrapper side: tell the host about edits made in the editor.
+    virtual void InformHostOfParamChange(int paramIdx, double normalizedValue) { (void)paramIdx, (void)normalizedValue; }
+    virtual void BeginInformHostOfParamChange(int paramIdx) { (void)paramIdx; }
+    virtual void EndInformHostOfParamChange(int paramIdx) { (void)paramIdx; }
+
+private:
+    std::vector<std::unique_ptr<IParam>> mParams;
+    std::vector<std::string> mPresetNames;
+    std::string mPluginName, mProductName, mMfrName, mChannelIOStr, mBundleID;
+    ChannelIO mChannelIO;
+    int mVersion, mUniqueID, mMfrID, mLatency, mPlugType;
+    bool mDoesMIDIIn, mDoesMIDIOut, mDoesMPE, mDoesChunks, mHasUI, mHostResize;
+    int mMinWidth, mMaxWidth, mMinHeight, mMaxHeight;
+    IEditorConnection* mEditor = nullptr;
+};
