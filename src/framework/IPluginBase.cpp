@@ -68,6 +68,15 @@ void IPluginBase::EndInformHostOfParamChangeFromUI(int paramIdx) {
     if (ValidParamIdx(paramIdx)) EndInformHostOfParamChange(paramIdx);
 }
 
+void IPluginBase::SetParameterValueFromHost(int paramIdx, double normalizedValue) {
+    IParam* param = GetParam(paramIdx);
+    if (!param) return;
+    param->SetNormalized(normalizedValue);
+    if (mEditor) mEditor->OnParamValueFromDelegate(paramIdx, param->GetNormalized());
+    OnParamChange(paramIdx, kHost);
+    OnParamChangeUI(paramIdx, kHost);
+}
+
 void IPluginBase::SendParameterValueFromDelegate(int paramIdx, double normalizedValue) {
     if (!ValidParamIdx(paramIdx)) return;
     if (mEditor) mEditor->OnParamValueFromDelegate(paramIdx, normalizedValue);

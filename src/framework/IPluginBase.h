@@ -109,7 +109,9 @@ public:
     bool GetHostResize() const { return mHostResize; }
 
 protected:
-    // [UI] Sends a plain parameter value to the editor with source kDelegate (after a state restore).
+    // [UI] The host's edit controller set a parameter: store it, show it, both change hooks with kHost.
+    void SetParameterValueFromHost(int paramIdx, double normalizedValue);
+    // [UI] Shows a parameter's value in the editor and calls the editor-side hook with kDelegate.
     void SendParameterValueFromDelegate(int paramIdx, double normalizedValue);
     // [UI] Both change hooks of every parameter with the source kReset (after the host initialises us).
     void OnParamReset(EParamSource source);
