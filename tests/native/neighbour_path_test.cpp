@@ -1,0 +1,154 @@
+// Stepping through real folders: the order is whatever the file system delivers, so expectations are taken
+// from the listing itself.
+#include "platform/DirectoryListing.h"
+#include "slots/NeighbourPath.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace fs = std::filesystem;
+using platform::fromUtf8;
+using platform::ListingResult;
+
+namespace {
+
+class NeighbourPathTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "tessivar-neighbour-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    fs::path makeFile(const std::string& name) const {
+        const fs::path file = root_ / fs::u8path(name);
+        std::ofstream(file) << "x";
+        return file;
+    }
+    fs::path makeFolder(const std::string& name) const {
+        const fs::path folder = root_ / fs::u8path(name);
+        fs::create_directory(folder);
+        return folder;
+    }
+    static WideString wide(const fs::path& path) { return fromUtf8(path.u8string()); }
+
+    // Entry paths of `folder` in listing order, "." and ".." left out.
+    static std::vector<WideString> entries(const fs::path& folder) {
+        std::vector<WideString> paths;
+        const WideString prefix = wide(folder) + u'/';
+        platform::listDirectory(wide(folder), [&](const WideString& name) {
+            if (name != u"." && name != u"..") paths.push_back(prefix + name);
+            return true;
+        });
+        return paths;
+    }
+
+    fs::path root_;
+};
+
+TEST_F(NeighbourPathTest, ListingDeliversEveryEntryWithDotsAndUtf16Names) {
+    makeFile("a.wav");
+    makeFile(".hidden");
+    makeFolder("sub");
+    makeFile("\xC3\x84rger \xF0\x9F\xA5\x81.wav"); // "Ärger 🥁.wav": a BMP letter and a surrogate pair
+    std::vector<WideString> names;
+    EXPECT_EQ(platform::listDirectory(wide(root_),
+                                      [&](const WideString& name) {
+                                          names.push_back(name);
+                                          return true;
+                                      }),
+              ListingResult::Complete);
+    std::sort(names.begin(), names.end());
+    const std::vector<WideString> expected{u".",     u"..",  u".hidden",
+                                           u"a.wav", u"sub", u"\u00C4rger \U0001F941.wav"};
+    EXPECT_EQ(names, expected);
+}
+
+TEST_F(NeighbourPathTest, ListingStopsWhenAskedAndReportsFoldersItCannotOpen) {
+    makeFile("a.wav");
+    makeFile("b.wav");
+    int visits = 0;
+    EXPECT_EQ(platform::listDirectory(wide(root_), [&](const WideString&) { return ++visits < 2; }),
+              ListingResult::Stopped);
+    EXPECT_EQ(visits, 2);
+
+    const auto ignore = [](const WideString&) { return true; };
+    EXPECT_EQ(platform::listDirectory(wide(root_ / "missing"), ignore), ListingResult::OpenFailed);
+    EXPECT_EQ(platform::listDirectory(wide(root_ / "a.wav"), ignore), ListingResult::OpenFailed);
+    EXPECT_EQ(platform::listDirectory(u"", ignore), ListingResult::OpenFailed);
+}
+
+TEST_F(NeighbourPathTest, PathsWithAnEmptyDirectoryPartStepToNothing) {
+    for (const WideString& path : {WideString(), WideString(u"/"), WideString(u"/kick.wav")}) {
+        EXPECT_EQ(findNeighbourPath(path, StepDirection::Previous), u"") << platform::toUtf8(path);
+        EXPECT_EQ(findNeighbourPath(path, StepDirection::Next), u"") << platform::toUtf8(path);
+    }
+}
+
+TEST_F(NeighbourPathTest, WalksTheWholeListingWithoutWrappingAround) {
+    // Subfolders, non-audio and hidden files are entries like any other.
+    for (const char* name : {"kick.wav", "snare.wav", "notes.txt", ".hidden", "hat.WAV", "Kick.wav"})
+        makeFile(name);
+    makeFolder("takes");
+    const std::vector<WideString> listing = entries(root_);
+    ASSERT_EQ(listing.size(), 7u);
+
+    std::vector<WideString> forward{listing.front()};
+    for (WideString step; (step = findNeighbourPath(forward.back(), StepDirection::Next)) != forward.back();)
+        forward.push_back(step);
+    EXPECT_EQ(forward, listing);
+
+    std::vector<WideString> backward{listing.back()};
+    for (WideString step;
+         (step = findNeighbourPath(backward.back(), StepDirection::Previous)) != backward.back();)
+        backward.push_back(step);
+    EXPECT_EQ(backward, std::vector<WideString>(listing.rbegin(), listing.rend()));
+}
+
+TEST_F(NeighbourPathTest, AOneFileFolderKeepsItsFile) {
+    const WideString only = wide(makeFile("only.wav"));
+    EXPECT_EQ(findNeighbourPath(only, StepDirection::Previous), only);
+    EXPECT_EQ(findNeighbourPath(only, StepDirection::Next), only);
+}
+
+TEST_F(NeighbourPathTest, APathThatIsNotInTheListingIsKept) {
+    makeFile("Kick.wav");
+    makeFile("snare.wav");
+    makeFile("file.txt");
+    const std::vector<WideString> cases{
+        wide(root_ / "kick.wav"),             // differs from the name on disk in letter case only
+        wide(root_ / "gone.wav"),             // deleted since
+        wide(root_ / "missing" / "kick.wav"), // a folder that does not exist
+        wide(root_ / "file.txt" / "x.wav"),   // a file where the folder should be
+        u"kick.wav",                          // no separator: the whole path is taken as the folder
+    };
+    for (const WideString& path : cases) {
+        EXPECT_EQ(findNeighbourPath(path, StepDirection::Previous), path) << platform::toUtf8(path);
+        EXPECT_EQ(findNeighbourPath(path, StepDirection::Next), path) << platform::toUtf8(path);
+    }
+}
+
+TEST_F(NeighbourPathTest, AFileCreatedBetweenTwoPressesIsSteppedOnto) {
+    for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav"})
+        makeFile(name);
+    const WideString created = wide(root_ / "new.wav");
+    makeFile("new.wav");
+    std::vector<WideString> listing = entries(root_);
+    const auto at = std::find(listing.begin(), listing.end(), created);
+    fs::remove(root_ / "new.wav");
+
+    // Press from the entry beside the spot where the new file will appear, once before and once after.
+    const bool fromBefore = at != listing.begin();
+    const WideString start = fromBefore ? *(at - 1) : *(at + 1);
+    const StepDirection direction = fromBefore ? StepDirection::Next : StepDirection::Previous;
+    EXPECT_NE(findNeighbourPath(start, direction), created);
+    makeFile("new.wav");
+    EXPECT_EQ(findNeighbourPath(start, direction), created);
+}
+
+} // namespace
