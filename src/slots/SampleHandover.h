@@ -1,0 +1,47 @@
+#pragma once
+// Hands freshly decoded samples from loading threads to the audio thread without locks on the audio
+// side, and frees replaced samples only once the audio thread has let go of them.
+//
+// Loaders ([UI][setup]) publish under a mutex of their own. The audio thread takes the newest published
+// sample with one atomic exchange at a block boundary and passes the one it drops back through a small
+// single-producer ring; loaders free what they find there. Nothing is freed on the audio thread.
+#include "Sample.h"
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class SampleHandover {
+public:
+    SampleHandover() = default;
+    ~SampleHandover(); // the audio thread must be stopped
+    SampleHandover(const SampleHandover&) = delete;
+    SampleHandover& operator=(const SampleHandover&) = delete;
+
+    // [UI][setup] Makes `next` (null: no sample) the slot's content from the audio thread's next block on.
+    void publish(std::unique_ptr<Sample> next);
+
+    // [UI][setup] Looks at the most recently published content (null: no sample) under the loaders' lock.
+    void inspect(const std::function<void(const Sample*)>& visit) const;
+
+    // [audio] Takes over a newly published content; true when the content changed.
+    bool adopt();
+    // [audio] The content the audio thread plays.
+    const Sample* current() const { return mCurrent; }
+
+private:
+    static constexpr size_t kRetiredCapacity = 4; // two adoptions at most between two publishes
+    void freeRetired();                           // loaders' side, under mLoaderLock
+
+    mutable std::mutex mLoaderLock;
+    Sample* mLatest = nullptr; // loaders' view; one of the objects below, not owned separately
+
+    std::atomic<Sample*> mIncoming{nullptr}; // published, not yet adopted (or kNoSample)
+    Sample* mCurrent = nullptr;              // audio thread's
+
+    std::array<Sample*, kRetiredCapacity> mRetired{};
+    std::atomic<size_t> mRetiredWrite{0}; // advanced by the audio thread
+    std::atomic<size_t> mRetiredRead{0};  // advanced by loaders
+};
