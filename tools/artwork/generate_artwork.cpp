@@ -31,6 +31,11 @@ Canvas background(const Fonts& fonts, const std::string& version) {
     c.fillShape(roundedRect(inner, 8), inner, rgb(22, 23, 24));
     const Rect floor{bed.x0 + 1, bed.y0 + 2, bed.x1 - 1, bed.y1 - 1};
     c.fillShape(roundedRect(floor, 7), floor, Paint(rgb(26, 27, 28), rgb(30, 31, 32), floor.y0, floor.y1));
+    // Faint one-pixel dividers between the slot columns, in the ten-pixel gaps between the keys.
+    for (int i = 0; i < 11; ++i) {
+        const Rect divider{112.0f + 80 * i, 232, 113.0f + 80 * i, 340};
+        c.fillShape(roundedRect(divider, 0), divider, rgb(39, 40, 42));
+    }
 
     // Name and version right-aligned at x 983, inside the band y 32 to 93.
     const float right = 983;
