@@ -1,0 +1,35 @@
+#include "RenderRig.h"
+
+#include <string>
+
+namespace testaudio {
+
+RenderRig::RenderRig() : out(2 * kNumNoteSlots) {}
+
+std::vector<double> RenderRig::ramp(int channels, int frames, int slot) {
+    std::vector<double> values;
+    for (int f = 0; f < frames; ++f)
+        for (int c = 0; c < channels; ++c)
+            values.push_back((1 + (f % 500) + 500 * c + 37 * slot) / 2048.0 * (c % 2 ? -1 : 1));
+    return values;
+}
+
+WideString RenderRig::loadSlot(int slot, int channels, const std::vector<double>& values) {
+    const auto file = folder / ("slot" + std::to_string(slot) + ".wav");
+    writeValues(file, Format::WavFloat, channels, values);
+    const WideString path = platform::fromUtf8(file.string());
+    plugin.setSlotPath(static_cast<uint8_t>(slot), path);
+    return path;
+}
+
+void RenderRig::render(int nFrames) {
+    std::vector<sample*> channels;
+    for (auto& channel : out) {
+        // Stale data must never survive a block.
+        channel.assign(static_cast<size_t>(nFrames), 99.0);
+        channels.push_back(channel.data());
+    }
+    plugin.ProcessBlock(nullptr, channels.data(), nFrames);
+}
+
+} // namespace testaudio
