@@ -7,8 +7,8 @@ bool putDouble(IByteChunk& chunk, double value) { return chunk.Put(&value) >= 0;
 // Reads the next value; once the data has run out every read yields 0.0 at position -1.
 double takeDouble(const IByteChunk& chunk, int& pos) {
     double value = 0.0;
-    if (pos >= 0) pos = chunk.Get(&value, pos);
-    return pos >= 0 ? value : 0.0;
+    pos = pos < 0 ? -1 : chunk.Get(&value, pos);
+    return pos < 0 ? 0.0 : value;
 }
 
 // A stored value as one code unit: truncated toward zero, low 16 bits; anything outside the 32-bit
