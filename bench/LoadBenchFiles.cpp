@@ -1,0 +1,47 @@
+#include "LoadBenchFiles.h"
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <filesystem>
+
+namespace benchfiles {
+
+namespace {
+AudioFile writeMinute(bool flac) {
+    constexpr int kRate = 48000, kChannels = 2, kFrames = 60 * kRate;
+    const auto path = std::filesystem::temp_directory_path() / (flac ? "tessivar-bench-minute.flac"
+                                                                     : "tessivar-bench-minute.wav");
+    SF_INFO info{};
+    info.samplerate = kRate;
+    info.channels = kChannels;
+    info.format = (flac ? SF_FORMAT_FLAC : SF_FORMAT_WAV) | SF_FORMAT_PCM_24;
+    SNDFILE* out = sf_open(path.c_str(), SFM_WRITE, &info);
+    std::vector<double> frames(static_cast<size_t>(kFrames) * kChannels);
+    uint32_t noise = 12345;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        frames[i] = 0.3 * std::sin(0.001 * static_cast<double>(i)) + 0.1 * (noise / 4294967296.0 - 0.5);
+    }
+    sf_writef_double(out, frames.data(), kFrames);
+    sf_close(out);
+    return {path.string(), platform::fromUtf8(path.string()), int64_t{kFrames} * kChannels * 8};
+}
+} // namespace
+
+const AudioFile& minuteOfAudio(bool flac) {
+    static const AudioFile wav = writeMinute(false);
+    static const AudioFile flacFile = writeMinute(true);
+    return flac ? flacFile : wav;
+}
+
+std::vector<double> plainRead(const std::string& path) {
+    SF_INFO info{};
+    SNDFILE* in = sf_open(path.c_str(), SFM_READ, &info);
+    std::vector<double> buffer(static_cast<size_t>(info.frames * info.channels));
+    sf_read_double(in, buffer.data(), static_cast<sf_count_t>(buffer.size()));
+    sf_close(in);
+    return buffer;
+}
+
+} // namespace benchfiles

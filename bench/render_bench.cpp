@@ -1,0 +1,84 @@
+// The render with all twelve slots playing stereo files, against a memcpy of the bytes it reads and
+// writes (the physical limit). The 64-frame case also reports its share of real time at 48 kHz.
+#include "LoadBenchFiles.h"
+#include "plugin/Tessivar.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <sndfile.h>
+
+namespace {
+
+constexpr int kFileFrames = 10 * 48000;
+
+// Twelve slots loaded with a 10 s stereo file each, all playing.
+struct PlayingInstance {
+    PlayingInstance() {
+        const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                                 "/tessivar-bench-render.wav";
+        SF_INFO info{};
+        info.samplerate = 48000;
+        info.channels = 2;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+        SNDFILE* out = sf_open(path.c_str(), SFM_WRITE, &info);
+        std::vector<double> frames(2 * kFileFrames);
+        for (size_t i = 0; i < frames.size(); ++i) frames[i] = static_cast<double>(i % 977) / 977.0 - 0.5;
+        sf_writef_double(out, frames.data(), kFileFrames);
+        sf_close(out);
+        for (int slot = 0; slot < kNumNoteSlots; ++slot)
+            plugin.setSlotPath(static_cast<uint8_t>(slot), platform::fromUtf8(path));
+    }
+    Tessivar plugin{InstanceInfo{}};
+};
+
+void BM_RenderTwelveStereoSlots(benchmark::State& state) {
+    const int nFrames = static_cast<int>(state.range(0));
+    PlayingInstance instance;
+    std::vector<std::vector<double>> buffers(2 * kNumNoteSlots, std::vector<double>(static_cast<size_t>(nFrames)));
+    std::vector<sample*> outputs;
+    for (auto& b : buffers) outputs.push_back(b.data());
+    int64_t rendered = kFileFrames;
+    for (auto _ : state) {
+        if (rendered + nFrames > kFileFrames) { // restart every slot before the files end
+            for (int note = 36; note < 48; ++note) instance.plugin.ProcessMidiMsg(IMidiMsg(0, 0x90, note, 100));
+            rendered = 0;
+        }
+        instance.plugin.ProcessBlock(nullptr, outputs.data(), nFrames);
+        benchmark::ClobberMemory();
+        rendered += nFrames;
+    }
+    state.SetItemsProcessed(state.iterations() * nFrames);
+    state.counters["ns_per_frame"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * nFrames), benchmark::Counter::kIsRate |
+                                                                                  benchmark::Counter::kInvert);
+    const double secondsOfAudio = nFrames / 48000.0;
+    state.counters["share_of_real_time"] = benchmark::Counter(
+        secondsOfAudio * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The same bytes moved by memcpy: 24 channels of nFrames doubles read from the files and written out.
+void BM_MemcpySameBytes(benchmark::State& state) {
+    const int nFrames = static_cast<int>(state.range(0));
+    const size_t bytes = 2 * kNumNoteSlots * static_cast<size_t>(nFrames) * sizeof(double);
+    std::vector<char> source(static_cast<size_t>(kFileFrames) * 2 * kNumNoteSlots * sizeof(double) / 4);
+    std::vector<char> target(bytes);
+    size_t at = 0;
+    for (auto _ : state) {
+        if (at + bytes > source.size()) at = 0;
+        std::memcpy(target.data(), source.data() + at, bytes);
+        benchmark::ClobberMemory();
+        at += bytes;
+    }
+    state.SetItemsProcessed(state.iterations() * nFrames);
+    state.counters["ns_per_frame"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * nFrames), benchmark::Counter::kIsRate |
+                                                                                  benchmark::Counter::kInvert);
+}
+
+} // namespace
+
+BENCHMARK(BM_RenderTwelveStereoSlots)->Arg(64)->Arg(512)->Arg(4096);
+BENCHMARK(BM_MemcpySameBytes)->Arg(64)->Arg(512)->Arg(4096);
+BENCHMARK_MAIN();
