@@ -1,0 +1,16 @@
+#pragma once
+// The editor: one fixed picture of 1024 x 384 logical pixels with a folder button per note slot, a
+// previous-file button above and a next-file button below each, and a corner resizer.
+class IGraphics;
+class IPluginBase;
+
+constexpr int kEditorFPS = 60;
+constexpr float kEditorInitialScale = 1.f;
+constexpr float kEditorResizerSize = 20.f;
+
+// [UI] A new graphics context for the plug-in's editor (the caller owns it): on Windows a window that
+// takes its resources from the plug-in's module, natively a headless context over the resource folder.
+IGraphics* createEditorGraphics(IPluginBase& plugin);
+
+// [UI] Fills a fresh context: background, 36 buttons tagged with their parameter index, corner resizer.
+void layoutEditor(IGraphics* graphics);

@@ -1,0 +1,174 @@
+#pragma once
+// The editor's drawing context. It owns the controls and the corner resizer, routes the mouse to them,
+// keeps track of what needs redrawing and paints into an off-screen surface of premultiplied pixels.
+// A platform class puts it in a window (IGraphicsWin); IGraphicsHeadless runs it without one.
+//
+// Controls live in logical pixels (the editor's width x height). The window's pixels are logical pixels
+// times the draw scale (set by the corner resizer) times the screen scale (given by the host).
+//
+// Lifetime: the embedding view creates a context for each opening of the editor and ends it with
+// Dispose. A mouse handler may run a modal loop (a file dialog), during which the host can close the
+// editor: Dispose then closes the window and detaches from the plug-in at once, but frees the context
+// only once the outermost handler has returned.
+//
+// Threads: everything here is [UI].
+#include "IBitmap.h"
+#include "IGraphicsStructs.h"
+#include "PixelImage.h"
+#include "framework/IPluginBase.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+class IControl;
+class ICornerResizerControl;
+
+class IGraphics : public IEditorConnection {
+public:
+    IGraphics(IPluginBase& delegate, int w, int h, int fps, float scale);
+    virtual ~IGraphics();
+    IGraphics(const IGraphics&) = delete;
+    IGraphics& operator=(const IGraphics&) = delete;
+
+    IPluginBase& GetDelegate() const { return mDelegate; }
+
+    // --- Size and scale ---
+    int Width() const { return mWidth; }
+    int Height() const { return mHeight; }
+    int FPS() const { return mFPS; }
+    float GetDrawScale() const { return mDrawScale; }
+    float GetScreenScale() const { return mScreenScale; }
+    float GetTotalScale() const { return mDrawScale * mScreenScale; }
+    float GetMinScale() const { return mMinScale; }
+    float GetMaxScale() const { return mMaxScale; }
+    // The window's size in its own pixels.
+    int WindowWidth() const;
+    int WindowHeight() const;
+    // New logical size and draw scale (clamped to the limits). The window follows, the plug-in keeps
+    // the values for the next opening, and an open editor asks its host for the new window size.
+    void Resize(int w, int h, float scale);
+    // The host's scale of the screen under the editor (1 = 96 dpi).
+    void SetScreenScale(float scale);
+    // [UI] Asked, with the new window size, to make room for it in the host; returns whether it did.
+    void SetHostResizeFunc(std::function<bool(int, int)> func) { mHostResizeFunc = std::move(func); }
+
+    // --- Resources (looked up in the platform's resources by file name) ---
+    // targetScale 0: the smallest whole number not below the screen scale. A variant of the file marked
+    // with that scale ("name@2x.png") is preferred; otherwise the 1x file is used. An empty handle when
+    // neither loads.
+    IBitmap LoadBitmap(const char* fileName, int nStates = 1, bool framesAreHorizontal = false,
+                       int targetScale = 0);
+    bool LoadFont(const char* fontID, const char* fileName);
+    bool HasFont(const std::string& fontID) const { return mFonts.count(fontID) != 0; }
+
+    // --- Controls ---
+    // Takes the control and appends it at the top. A tag already in use refuses it (null is returned
+    // and the control is destroyed).
+    IControl* AttachControl(std::unique_ptr<IControl> control, int tag = kNoTag);
+    // A bitmap control with the file's one frame at (0, 0), at the bottom of the list.
+    void AttachBackground(const char* fileName);
+    // Only one per context: a second call is ignored.
+    void AttachCornerResizer(EUIResizerMode sizeMode, bool layoutOnResize, float size = 20.f,
+                             const IColor& color = COLOR_TRANSLUCENT_BLACK,
+                             const IColor& mouseOverColor = COLOR_BLACK, const IColor& dragColor = COLOR_BLACK);
+    int NControls() const { return static_cast<int>(mControls.size()); }
+    IControl* GetControl(int idx) const;
+    IControl* GetControlWithTag(int tag) const;
+    ICornerResizerControl* GetCornerResizer() const { return mCornerResizer.get(); }
+
+    // --- Mouse, in logical pixels ---
+    // Left button: the control under the pointer is captured, the host gets a begin-edit for its
+    // parameter and the control its press. Right button on a control with a parameter: the host's
+    // context menu for it; nothing else happens.
+    void OnMouseDown(float x, float y, const IMouseMod& mod);
+    // Left button released: goes to the captured control wherever the pointer is, then end-edit.
+    void OnMouseUp(float x, float y, const IMouseMod& mod);
+    void OnMouseDrag(float x, float y, float dX, float dY, const IMouseMod& mod);
+    // A control that treats a double-click as a press gets a press; the others their double-click.
+    void OnMouseDblClick(float x, float y, const IMouseMod& mod);
+    void OnMouseOver(float x, float y, const IMouseMod& mod);
+    void OnMouseOut();
+    // Where a press at (x, y) goes: the corner resizer's square first, then the topmost control hit.
+    IControl* GetMouseControl(float x, float y) const;
+    IControl* GetCapturedControl() const { return mMouseCapture; }
+
+    // --- Parameter values from elsewhere ---
+    // [UI] A value changed outside the editor: shown unless its control is being held.
+    void OnParamValueFromDelegate(int paramIdx, double normalizedValue) override;
+    // [UI] Once a frame: takes over parameter values that changed without telling the editor (for
+    // example automation in process).
+    void PollParameters();
+
+    // --- Drawing ---
+    bool IsDirty() const;
+    // Redraws what is dirty into the surface; returns the window pixels that changed (empty if none).
+    PixelRect PaintDirty();
+    void PaintAll();
+    const PixelImage& GetSurface() const { return mSurface; }
+    // Number of paints so far.
+    uint64_t PaintCount() const { return mPaintCount; }
+    // Drawing calls for controls; rectangles in logical pixels.
+    void DrawBitmap(const IBitmap& bitmap, const IRECT& bounds, int frame);
+    void FillCornerTriangle(const IRECT& bounds, const IColor& color);
+
+    // --- Window ---
+    // Applies the size and scale the plug-in kept from the last opening, opens the platform window in
+    // `parent`, runs the plug-in's layout, paints and registers with the plug-in. Returns the window.
+    void* OpenWindow(void* parent);
+    bool IsOpen() const { return mOpen; }
+    // Closes the window (if open) and frees the context, or defers freeing while a mouse handler runs.
+    static void Dispose(std::unique_ptr<IGraphics> graphics);
+
+protected:
+    // Resource bytes by file name and type ("PNG", "TTF"); false if there is no such resource.
+    virtual bool LoadResourceData(const std::string& fileName, const char* type, std::vector<uint8_t>& out) = 0;
+    virtual void* PlatformOpenWindow(void* parent) = 0;
+    virtual void PlatformCloseWindow() = 0;
+    // The window's size changed (WindowWidth() x WindowHeight()).
+    virtual void PlatformResize() {}
+
+private:
+    class HandlerScope;
+    void CloseWindow();
+    void OnScaleChanged();
+    void NotifyHostOfResize();
+    PixelRect ToWindowPixels(const IRECT& r) const; // rounded edges: where a control draws
+    PixelRect Covering(const IRECT& r) const;       // every window pixel the rectangle touches
+    void Paint(const PixelRect& clip);
+
+    IPluginBase& mDelegate;
+    int mWidth, mHeight, mFPS;
+    float mDrawScale, mMinScale, mMaxScale;
+    float mScreenScale = 1.f;
+    std::function<bool(int, int)> mHostResizeFunc;
+    bool mLayoutOnResize = false;
+
+    std::vector<std::unique_ptr<IControl>> mControls;
+    std::map<int, IControl*> mTags;
+    std::unique_ptr<ICornerResizerControl> mCornerResizer;
+    IControl* mMouseCapture = nullptr;
+    IControl* mMouseOver = nullptr;
+    float mLastX = 0.f, mLastY = 0.f;
+
+    std::map<std::pair<std::string, int>, std::shared_ptr<const PixelImage>> mBitmapCache;
+    using ScaledKey = std::tuple<const PixelImage*, int, int, int, int, int, int>;
+    std::map<ScaledKey, PixelImage> mScaledCache; // frames scaled to their size in the window
+    std::map<std::string, std::vector<uint8_t>> mFonts;
+
+    PixelImage mSurface;
+    PixelRect mClip;
+    bool mAllDirty = true;
+    uint64_t mPaintCount = 0;
+
+    bool mOpen = false;
+    int mHandlerDepth = 0;    // mouse handlers running (nested through modal loops)
+    bool mDisposed = false;   // freed when the last handler returns
+};
+
+// [UI] The plug-in's open editor, or null when it is closed.
+IGraphics* GetUI(const IPluginBase& plugin);

@@ -1,0 +1,17 @@
+#pragma once
+// A graphics context without a window: resources are files of a folder, the "window" is the surface.
+// Lets native tests and benchmarks lay out, click and render the editor.
+#include "IGraphics.h"
+
+class IGraphicsHeadless : public IGraphics {
+public:
+    IGraphicsHeadless(IPluginBase& delegate, int w, int h, int fps, float scale, std::string resourceFolder);
+
+protected:
+    bool LoadResourceData(const std::string& fileName, const char* type, std::vector<uint8_t>& out) override;
+    void* PlatformOpenWindow(void* parent) override { return parent ? parent : this; }
+    void PlatformCloseWindow() override {}
+
+private:
+    std::string mResourceFolder;
+};
