@@ -1,0 +1,208 @@
+#include "HostProgram.h"
+
+#include "CommandLine.h"
+#include "MessageBoxWatcher.h"
+#include "MidiRenderer.h"
+#include "ModuleReport.h"
+#include "ProcessBenchmark.h"
+#include "StateBuilder.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <optional>
+
+namespace host {
+
+namespace {
+
+constexpr const char* kAudioModuleClass = "Audio Module Class";
+
+std::mutex gOutputMutex; // the message-box watcher prints from its own thread
+
+void say(const std::string& line) {
+    std::lock_guard<std::mutex> lock(gOutputMutex);
+    std::fprintf(stdout, "%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(std::filesystem::u8path(path), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+// The plug-in opens slot files itself, from wherever the host runs: give it absolute paths.
+WideString absolutePath(const std::string& utf8) {
+    std::error_code ignored;
+    std::filesystem::path path = std::filesystem::absolute(std::filesystem::u8path(utf8), ignored);
+    return path.make_preferred().u16string();
+}
+
+// The state to restore: a saved state file, with --slot files put in; or the defaults with them.
+std::optional<std::vector<uint8_t>> stateToRestore(const CommandLine& line, std::string& error) {
+    PluginState state;
+    std::vector<uint8_t> saved;
+    if (!line.stateFile.empty()) {
+        if (!readFile(line.stateFile, saved)) {
+            error = "cannot read " + line.stateFile;
+            return std::nullopt;
+        }
+        if (line.slotFiles.empty()) return saved; // as stored, byte for byte
+        if (!parseState(saved, state)) {
+            error = line.stateFile + " is not a state of this plug-in";
+            return std::nullopt;
+        }
+    }
+    for (const auto& [slot, file] : line.slotFiles)
+        state.slotPaths[static_cast<size_t>(slot)] = absolutePath(file);
+    return buildState(state);
+}
+
+const ClassDescription* findClass(const std::vector<ClassDescription>& classes, const std::string& name) {
+    for (const ClassDescription& c : classes) {
+        if (name.empty() ? c.category == kAudioModuleClass : c.name == name) return &c;
+    }
+    return nullptr;
+}
+
+int renderCommand(const CommandLine& line, const PluginModule& module, const ClassDescription& c,
+                  const std::vector<uint8_t>& state) {
+    if (line.positional.size() != 3) {
+        say("render needs <module> <midi-file> <output-folder>");
+        return 2;
+    }
+    std::vector<uint8_t> midiBytes;
+    if (!readFile(line.positional[1], midiBytes)) {
+        say("cannot read " + line.positional[1]);
+        return 1;
+    }
+    const MidiReadResult midi = readMidiFile(midiBytes);
+    if (!midi.ok) {
+        say(line.positional[1] + ": " + midi.error);
+        return 1;
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::u8path(line.positional[2]), ignored);
+
+    std::string error;
+    std::unique_ptr<PluginInstance> instance =
+        PluginInstance::create(module, c.cid, platform::fromUtf8(line.hostName), error);
+    if (!instance) {
+        say("cannot create an instance: " + error);
+        return 1;
+    }
+    if (!instance->restoreState(state)) say("warning: the plug-in did not accept the state");
+
+    RenderOptions options;
+    options.sampleRate = line.sampleRate;
+    options.blockSize = line.blockSize;
+    options.symbolicSampleSize = line.precision == 64 ? vst3::kSample64 : vst3::kSample32;
+    options.outputFolder = line.positional[2];
+    options.progress = line.quiet ? nullptr : stderr;
+    const RenderResult result = renderMidi(*instance, midi.sequence, options);
+    if (!result.ok) {
+        say("render failed: " + result.error);
+        return 1;
+    }
+    char summary[160];
+    std::snprintf(summary, sizeof summary, "rendered %.2f s of %zu MIDI events", result.seconds,
+                  midi.sequence.events.size());
+    say(summary);
+    for (size_t bus = 0; bus < result.buses.size(); ++bus) {
+        std::snprintf(summary, sizeof summary, "bus %zu peak %.6f ", bus, result.buses[bus].peak);
+        say(summary + result.buses[bus].file);
+    }
+    return 0;
+}
+
+int stateCommand(const CommandLine& line, const PluginModule& module, const ClassDescription& c,
+                 const std::optional<std::vector<uint8_t>>& state) {
+    std::string error;
+    std::unique_ptr<PluginInstance> instance =
+        PluginInstance::create(module, c.cid, platform::fromUtf8(line.hostName), error);
+    if (!instance) {
+        say("cannot create an instance: " + error);
+        return 1;
+    }
+    if (state && !instance->restoreState(*state)) say("warning: the plug-in did not accept the state");
+    std::vector<uint8_t> saved;
+    if (!instance->saveState(saved)) {
+        say("the plug-in saved no state");
+        return 1;
+    }
+    say("state: " + std::to_string(saved.size()) + " bytes");
+    PluginState parsed;
+    if (parseState(saved, parsed)) {
+        say("gain " + std::to_string(parsed.parameters[0]) + ", bypass " + std::to_string(parsed.bypass));
+        for (size_t slot = 0; slot < parsed.slotPaths.size(); ++slot) {
+            if (!parsed.slotPaths[slot].empty())
+                say("slot " + std::to_string(slot) + ": " + platform::toUtf8(parsed.slotPaths[slot]));
+        }
+    }
+    if (!line.saveFile.empty() && !writeFile(line.saveFile, saved)) {
+        say("cannot write " + line.saveFile);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int runHostProgram(const std::vector<std::string>& arguments) {
+    CommandLine line;
+    std::string error;
+    if (!parseCommandLine(arguments, line, error) || line.positional.empty()) {
+        std::fprintf(stderr, "%s\n%s", error.empty() ? "no module given" : error.c_str(), kUsage);
+        return 2;
+    }
+    std::optional<MessageBoxWatcher> watcher;
+    if (line.answerMessageBoxes)
+        watcher.emplace([](const SeenMessageBox& box) { say(describeMessageBox(box)); });
+
+    std::unique_ptr<PluginModule> module = PluginModule::load(line.positional[0], error);
+    if (!module) {
+        say(error);
+        return 1;
+    }
+    if (line.command == "info")
+        return printModuleReport(*module, platform::fromUtf8(line.hostName), stdout) ? 0 : 1;
+
+    const std::vector<ClassDescription> classes = module->classes();
+    const ClassDescription* c = findClass(classes, line.className);
+    if (!c) {
+        say("no such class in the module");
+        return 1;
+    }
+    const std::optional<std::vector<uint8_t>> state = stateToRestore(line, error);
+    if (!state) {
+        say(error);
+        return 1;
+    }
+    const bool stateGiven = !line.stateFile.empty() || !line.slotFiles.empty();
+    if (line.command == "render") return renderCommand(line, *module, *c, *state);
+    if (line.command == "state") return stateCommand(line, *module, *c, stateGiven ? state : std::nullopt);
+    if (line.command == "bench") {
+        ProcessBenchmarkOptions options;
+        options.sampleRate = line.sampleRate;
+        options.blockSize = line.blockSize;
+        options.symbolicSampleSize = line.precision == 64 ? vst3::kSample64 : vst3::kSample32;
+        options.seconds = line.seconds;
+        options.instances = line.instances;
+        options.hostName = platform::fromUtf8(line.hostName);
+        return runProcessBenchmark(*module, c->cid, *state, options, stdout) ? 0 : 1;
+    }
+    std::fprintf(stderr, "unknown command %s\n%s", line.command.c_str(), kUsage);
+    return 2;
+}
+
+} // namespace host

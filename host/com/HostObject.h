@@ -1,0 +1,42 @@
+#pragma once
+// Reference counting and interface lookup for host-side objects that implement one VST3 interface.
+// Objects live on the heap, start with one reference and delete themselves when the last one goes.
+#include "ComPtr.h"
+
+#include <atomic>
+
+namespace host {
+
+template <typename Interface> class HostObject : public Interface {
+  public:
+    vst3::tresult PLUGIN_API queryInterface(const vst3::TUID iid, void** obj) override {
+        if (!obj) return vst3::kInvalidArgument;
+        if (vst3::uidEquals(iid, Interface::iid) || vst3::uidEquals(iid, vst3::FUnknown::iid)) {
+            addRef();
+            *obj = static_cast<Interface*>(this);
+            return vst3::kResultOk;
+        }
+        *obj = nullptr;
+        return vst3::kNoInterface;
+    }
+    vst3::uint32 PLUGIN_API addRef() override { return ++references_; }
+    vst3::uint32 PLUGIN_API release() override {
+        const vst3::uint32 left = --references_;
+        if (left == 0) delete this;
+        return left;
+    }
+
+  protected:
+    HostObject() = default;
+    virtual ~HostObject() = default;
+
+  private:
+    std::atomic<vst3::uint32> references_{1};
+};
+
+// Creates a host object; the returned pointer holds its first reference.
+template <typename T, typename... Args> ComPtr<T> makeHostObject(Args&&... args) {
+    return ComPtr<T>::adopt(new T(std::forward<Args>(args)...));
+}
+
+} // namespace host
