@@ -35,6 +35,20 @@ const AudioFile& minuteOfAudio(bool flac) {
     return flac ? flacFile : wav;
 }
 
+std::string writeStereoRamp(const std::string& name, int frames) {
+    const auto path = std::filesystem::temp_directory_path() / name;
+    SF_INFO info{};
+    info.samplerate = 48000;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* out = sf_open(path.c_str(), SFM_WRITE, &info);
+    std::vector<double> values(2 * static_cast<size_t>(frames));
+    for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<double>(i % 977) / 977.0 - 0.5;
+    sf_writef_double(out, values.data(), frames);
+    sf_close(out);
+    return path.string();
+}
+
 std::vector<double> plainRead(const std::string& path) {
     SF_INFO info{};
     SNDFILE* in = sf_open(path.c_str(), SFM_READ, &info);

@@ -16,6 +16,9 @@ struct AudioFile {
 
 const AudioFile& minuteOfAudio(bool flac);
 
+// A stereo float WAV of `frames` frames of a repeating ramp; returns its path.
+std::string writeStereoRamp(const std::string& name, int frames);
+
 // The reference: libsndfile's own open and one read of every item into a buffer of the right size.
 std::vector<double> plainRead(const std::string& path);
 

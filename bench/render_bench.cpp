@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <sndfile.h>
 
 namespace {
 
@@ -15,17 +14,7 @@ constexpr int kFileFrames = 10 * 48000;
 // Twelve slots loaded with a 10 s stereo file each, all playing.
 struct PlayingInstance {
     PlayingInstance() {
-        const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
-                                 "/tessivar-bench-render.wav";
-        SF_INFO info{};
-        info.samplerate = 48000;
-        info.channels = 2;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-        SNDFILE* out = sf_open(path.c_str(), SFM_WRITE, &info);
-        std::vector<double> frames(2 * kFileFrames);
-        for (size_t i = 0; i < frames.size(); ++i) frames[i] = static_cast<double>(i % 977) / 977.0 - 0.5;
-        sf_writef_double(out, frames.data(), kFileFrames);
-        sf_close(out);
+        const std::string path = benchfiles::writeStereoRamp("tessivar-bench-render.wav", kFileFrames);
         for (int slot = 0; slot < kNumNoteSlots; ++slot)
             plugin.setSlotPath(static_cast<uint8_t>(slot), platform::fromUtf8(path));
     }

@@ -4,6 +4,23 @@
 
 namespace {
 
+// Split interleaved frames into the two output channels. The pointers never overlap (the sample is the
+// slot's own, the outputs the host's), which lets the compiler vectorise the loop.
+void deinterleave(const double* __restrict in, int stride, double* __restrict left, double* __restrict right,
+                  int64_t count) {
+    if (stride == 2) {
+        for (int64_t i = 0; i < count; ++i) {
+            left[i] = in[2 * i];
+            right[i] = in[2 * i + 1];
+        }
+    } else {
+        for (int64_t i = 0; i < count; ++i) {
+            left[i] = in[stride * i];
+            right[i] = in[stride * i + 1];
+        }
+    }
+}
+
 void applyMessage(const IMidiMsg& msg, NoteSlots& slots) {
     // Velocity and channel play no part: any note-on of a slot's note restarts it.
     if (msg.StatusMsg() != IMidiMsg::kNoteOn) return;
@@ -24,10 +41,7 @@ void renderSlot(NoteSlot& slot, sample* left, sample* right, int from, int to) {
             std::copy(in, in + count, left + from);
             std::copy(in, in + count, right + from);
         } else {
-            for (int i = from; i < end; ++i, in += channels) {
-                left[i] = in[0];
-                right[i] = in[1];
-            }
+            deinterleave(in, channels, left + from, right + from, count);
         }
         slot.playPosition += count;
         out = end;
