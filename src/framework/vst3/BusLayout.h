@@ -1,0 +1,39 @@
+#pragma once
+// The buses the host sees, built from the channel I/O description: audio inputs "Input %i" and
+// outputs "Output %i" (the first of each main and active by default, the rest auxiliary and
+// inactive), and with MIDI input one event input "MIDI Input". Tracks which buses the host activated.
+#include "framework/ChannelIO.h"
+
+#include <string>
+#include <vector>
+
+struct AudioBusDescription {
+    std::string name;
+    int channels;
+    int firstChannel; // index of the bus's first channel among all channels of its direction
+    bool main;        // bus type main, else auxiliary
+    bool defaultActive;
+};
+
+class BusLayout {
+public:
+    enum Direction { kIn = 0, kOut = 1 };
+
+    void build(const ChannelIO& io, bool midiIn);
+
+    int audioBusCount(Direction dir) const { return static_cast<int>(buses(dir).size()); }
+    const AudioBusDescription* audioBus(Direction dir, int index) const;
+    int eventInputCount() const { return mMidiIn ? 1 : 0; }
+    static const char* eventInputName() { return "MIDI Input"; }
+
+    // [UI] Returns false for a bus that does not exist.
+    bool setAudioBusActive(Direction dir, int index, bool active);
+    // [audio] Hosts change activation only while processing is off.
+    bool isAudioBusActive(Direction dir, int index) const;
+
+private:
+    const std::vector<AudioBusDescription>& buses(Direction dir) const { return dir == kIn ? mInputs : mOutputs; }
+    std::vector<AudioBusDescription> mInputs, mOutputs;
+    std::vector<char> mInputActive, mOutputActive;
+    bool mMidiIn = false;
+};
