@@ -6,6 +6,7 @@
 #include "ImageDecode.h"
 
 #include <cmath>
+#include <utility>
 
 // Counts the mouse handlers on the stack. Must be the first local of every mouse entry point: when the
 // last one returns after the context was disposed, it frees the context and nothing may follow.
@@ -13,7 +14,9 @@ class IGraphics::HandlerScope {
 public:
     explicit HandlerScope(IGraphics& graphics) : mGraphics(graphics) { ++mGraphics.mHandlerDepth; }
     ~HandlerScope() {
-        if (--mGraphics.mHandlerDepth == 0 && mGraphics.mDisposed) delete &mGraphics;
+        if (--mGraphics.mHandlerDepth > 0 || !mGraphics.mDisposed) return;
+        mGraphics.AbandonGesture();
+        delete &mGraphics;
     }
     HandlerScope(const HandlerScope&) = delete;
     HandlerScope& operator=(const HandlerScope&) = delete;
@@ -338,13 +341,22 @@ void IGraphics::CloseWindow() {
     PlatformCloseWindow();
 }
 
+void IGraphics::AbandonGesture() {
+    // The release will never come: close the host's edit so that its begin-edit is not left open.
+    IControl* control = std::exchange(mMouseCapture, nullptr);
+    if (control && control->GetParamIdx() > kNoParameter)
+        mDelegate.EndInformHostOfParamChangeFromUI(control->GetParamIdx());
+}
+
 void IGraphics::Dispose(std::unique_ptr<IGraphics> graphics) {
     if (!graphics) return;
     graphics->CloseWindow();
     if (graphics->mHandlerDepth > 0) {
         graphics->mDisposed = true;
         graphics.release(); // freed by the outermost HandlerScope
+        return;
     }
+    graphics->AbandonGesture();
 }
 
 IGraphics* GetUI(const IPluginBase& plugin) { return dynamic_cast<IGraphics*>(plugin.GetEditorConnection()); }

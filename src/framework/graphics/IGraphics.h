@@ -135,6 +135,7 @@ protected:
 private:
     class HandlerScope;
     void CloseWindow();
+    void AbandonGesture();
     void OnScaleChanged();
     void NotifyHostOfResize();
     PixelRect ToWindowPixels(const IRECT& r) const; // rounded edges: where a control draws
