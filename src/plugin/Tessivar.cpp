@@ -1,10 +1,15 @@
 #include "Tessivar.h"
 
 #include "TessivarConfig.h"
+#include "editor/EditorLayout.h"
+#include "editor/SampleFileChoice.h"
 #include "state/StateChunk.h"
 
-Tessivar::Tessivar(const InstanceInfo& info) : IPlugVST3(info, makeTessivarConfig()) {
+Tessivar::Tessivar(const InstanceInfo& info)
+    : IPlugVST3(info, makeTessivarConfig()), mChooseSampleFile(chooseSampleFileFrom) {
     GetParam(kGain)->InitDouble("Gain", 85., 0., 100., 0.01, "%");
+    mMakeGraphicsFunc = [this] { return createEditorGraphics(*this); };
+    mLayoutFunc = layoutEditor;
 }
 
 Tessivar::~Tessivar() = default;
@@ -15,7 +20,9 @@ void Tessivar::setSlotPath(uint8_t slot, WideString path) {
     target.load();
 }
 
-void Tessivar::OnParamChangeUI(int, EParamSource) {}
+void Tessivar::OnParamChangeUI(int paramIdx, EParamSource source) {
+    runButtonAction(*this, paramIdx, source, mChooseSampleFile);
+}
 
 bool Tessivar::SerializeState(IByteChunk& chunk) const {
     StatePaths paths;

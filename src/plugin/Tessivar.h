@@ -1,5 +1,6 @@
 #pragma once
 // The Tessivar instrument: twelve one-shot note slots, C to B, each on its own stereo output.
+#include "editor/ButtonActions.h"
 #include "engine/NoteRender.h"
 #include "framework/IMidiQueue.h"
 #include "framework/IPlugVST3.h"
@@ -17,6 +18,9 @@ public:
 
     NoteSlot& noteSlot(int slot) { return mSlots[static_cast<size_t>(slot)]; }
     const NoteSlot& noteSlot(int slot) const { return mSlots[static_cast<size_t>(slot)]; }
+
+    // [UI] The file chooser of the folder buttons (the platform's dialog; tests put their own here).
+    SampleFileChooser mChooseSampleFile;
 
     void OnParamChangeUI(int paramIdx, EParamSource source) override;    // [UI]
     bool SerializeState(IByteChunk& chunk) const override;               // [UI]

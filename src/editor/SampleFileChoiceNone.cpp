@@ -1,0 +1,3 @@
+#include "SampleFileChoice.h"
+
+std::optional<WideString> chooseSampleFileFrom(const WideString&) { return std::nullopt; }
