@@ -56,6 +56,9 @@ public:
     void SetScreenScale(float scale);
     // [UI] Asked, with the new window size, to make room for it in the host; returns whether it did.
     void SetHostResizeFunc(std::function<bool(int, int)> func) { mHostResizeFunc = std::move(func); }
+    // Keeps something alive (a reference to the plug-in) until this context is freed, which a deferred
+    // close can put off beyond the life of whoever created the context.
+    void HoldUntilDestroyed(std::shared_ptr<void> holder) { mHeld = std::move(holder); }
 
     // --- Resources (looked up in the platform's resources by file name) ---
     // targetScale 0: the smallest whole number not below the screen scale. A variant of the file marked
@@ -142,6 +145,7 @@ private:
     PixelRect Covering(const IRECT& r) const;       // every window pixel the rectangle touches
     void Paint(const PixelRect& clip);
 
+    std::shared_ptr<void> mHeld; // first member: released after everything else
     IPluginBase& mDelegate;
     int mWidth, mHeight, mFPS;
     float mDrawScale, mMinScale, mMaxScale;
