@@ -97,8 +97,8 @@ std::string readTrack(ByteReader track, std::vector<TimedItem>& items) {
                 return {};
             }
             if (type == 0x51 && length == 3) {
-                uint32_t micros;
-                track.bigEndian(3, micros);
+                uint32_t micros = 0;
+                track.bigEndian(3, micros); // length checked above
                 if (micros == 0) return "tempo of zero microseconds per quarter note";
                 items.push_back({tick, TimedKind::Tempo, {}, micros});
             } else {

@@ -155,9 +155,9 @@ RenderResult renderMidi(PluginInstance& instance, const MidiSequence& sequence,
         }
         silentFrames = silent ? silentFrames + frames : 0;
         position += frames;
-        if (options.progress) progress.update(static_cast<double>(position) / options.sampleRate);
+        progress.update(static_cast<double>(position) / options.sampleRate);
     }
-    if (options.progress) progress.finish();
+    progress.finish();
     instance.stop();
 
     bool written = true;

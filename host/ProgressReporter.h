@@ -1,5 +1,6 @@
 #pragma once
-// Shows how far a long job has got on one terminal line, redrawn only when the percentage changes.
+// Shows how far a long job has got: on a terminal one line redrawn at every percent, in a log one line
+// for every tenth.
 #include <cstdio>
 #include <string>
 
@@ -7,16 +8,16 @@ namespace host {
 
 class ProgressReporter {
   public:
-    ProgressReporter(std::FILE* out, std::string label, double total)
-        : out_(out), label_(std::move(label)), total_(total) {}
+    ProgressReporter(std::FILE* out, std::string label, double total);
 
     void update(double done);
-    void finish(); // 100% and a line break
+    void finish(); // 100%, and the line ended
 
   private:
     std::FILE* out_;
     std::string label_;
     double total_;
+    bool terminal_;
     int shownPercent_ = -1;
 };
 
