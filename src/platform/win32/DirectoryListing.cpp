@@ -28,7 +28,8 @@ ListingResult listDirectory(const WideString& folder,
                             const std::function<bool(const WideString& name)>& visit) {
     if (folder.empty()) return ListingResult::OpenFailed;
     std::wstring pattern(reinterpret_cast<const wchar_t*>(folder.data()), folder.size());
-    if (pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+    // "D:" alone names the drive's current folder: its entries match "D:*", not "D:\*".
+    if (pattern.back() != L'\\' && pattern.back() != L'/' && pattern.back() != L':') pattern += L'\\';
     pattern += L'*';
 
     WIN32_FIND_DATAW data;
