@@ -2,8 +2,8 @@
 // vst3/IPlugVST3Processor.cpp, the edit controller and its companions in vst3/IPlugVST3Controller.cpp.
 #include "IPlugVST3.h"
 
-#include "framework/vst3/NoExceptions.h"
 #include "framework/vst3/AbiText.h"
+#include "framework/vst3/NoExceptions.h"
 #include "framework/vst3/StateFraming.h"
 #include "vst3/HostApplication.h"
 
@@ -12,7 +12,7 @@ using namespace vst3;
 namespace {
 // The host's stream as the state framing reads and writes it.
 class HostStream final : public StateStream {
-public:
+  public:
     explicit HostStream(IBStream& stream) : mStream(stream) {}
     bool read(void* buffer, int size, int& got) override {
         int32 n = 0;
@@ -31,15 +31,15 @@ public:
         return mStream.seek(pos, kIBSeekSet, &result) == kResultOk;
     }
 
-private:
+  private:
     IBStream& mStream;
 };
 
 // The name the host gives itself, empty when it does not say.
 WideString hostName(FUnknown* context) {
     IHostApplication* host = nullptr;
-    if (!context || context->queryInterface(IHostApplication::iid, reinterpret_cast<void**>(&host)) != kResultOk ||
-        !host)
+    if (!context ||
+        context->queryInterface(IHostApplication::iid, reinterpret_cast<void**>(&host)) != kResultOk || !host)
         return {};
     String128 name{};
     const bool named = host->getName(name) == kResultOk;
@@ -49,13 +49,19 @@ WideString hostName(FUnknown* context) {
     return WideString(name);
 }
 
-BusLayout::Direction direction(BusDirection dir) { return dir == kInput ? BusLayout::kIn : BusLayout::kOut; }
-bool validDirection(BusDirection dir) { return dir == kInput || dir == kOutput; }
+BusLayout::Direction direction(BusDirection dir) {
+    return dir == kInput ? BusLayout::kIn : BusLayout::kOut;
+}
+bool validDirection(BusDirection dir) {
+    return dir == kInput || dir == kOutput;
+}
 } // namespace
 
 IPlugVST3::IPlugVST3(const InstanceInfo& info, const Config& config) : IPluginBase(info, config) {}
 
-IPlugVST3::~IPlugVST3() { releaseComponentHandler(); }
+IPlugVST3::~IPlugVST3() {
+    releaseComponentHandler();
+}
 
 // --- FUnknown ---
 
@@ -64,7 +70,8 @@ tresult PLUGIN_API IPlugVST3::queryInterface(const TUID iid, void** obj) {
     *obj = nullptr;
     if (!iid) return kInvalidArgument;
     // FUnknown and the plug-in base are reached through the component, as both bases occur twice.
-    if (uidEquals(iid, FUnknown::iid) || uidEquals(iid, vst3::IPluginBase::iid) || uidEquals(iid, IComponent::iid))
+    if (uidEquals(iid, FUnknown::iid) || uidEquals(iid, vst3::IPluginBase::iid) ||
+        uidEquals(iid, IComponent::iid))
         *obj = static_cast<IComponent*>(this);
     else if (uidEquals(iid, IAudioProcessor::iid))
         *obj = static_cast<IAudioProcessor*>(this);
@@ -88,7 +95,9 @@ tresult PLUGIN_API IPlugVST3::queryInterface(const TUID iid, void** obj) {
     return kResultOk;
 }
 
-uint32 PLUGIN_API IPlugVST3::addRef() { return mRefCount.fetch_add(1, std::memory_order_relaxed) + 1; }
+uint32 PLUGIN_API IPlugVST3::addRef() {
+    return mRefCount.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 uint32 PLUGIN_API IPlugVST3::release() {
     const uint32 remaining = mRefCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
@@ -126,9 +135,13 @@ void IPlugVST3::releaseComponentHandler() {
 // --- IComponent ---
 
 // A single component is its own controller: hosts find it by asking for IEditController.
-tresult PLUGIN_API IPlugVST3::getControllerClassId(TUID) { return kNotImplemented; }
+tresult PLUGIN_API IPlugVST3::getControllerClassId(TUID) {
+    return kNotImplemented;
+}
 
-tresult PLUGIN_API IPlugVST3::setIoMode(IoMode) { return kNotImplemented; }
+tresult PLUGIN_API IPlugVST3::setIoMode(IoMode) {
+    return kNotImplemented;
+}
 
 int32 PLUGIN_API IPlugVST3::getBusCount(MediaType type, BusDirection dir) {
     if (!validDirection(dir)) return 0;
@@ -164,7 +177,9 @@ tresult PLUGIN_API IPlugVST3::getBusInfo(MediaType type, BusDirection dir, int32
     });
 }
 
-tresult PLUGIN_API IPlugVST3::getRoutingInfo(RoutingInfo&, RoutingInfo&) { return kNotImplemented; }
+tresult PLUGIN_API IPlugVST3::getRoutingInfo(RoutingInfo&, RoutingInfo&) {
+    return kNotImplemented;
+}
 
 tresult PLUGIN_API IPlugVST3::activateBus(MediaType type, BusDirection dir, int32 index, TBool state) {
     if (!validDirection(dir)) return kInvalidArgument;
@@ -190,7 +205,8 @@ tresult IPlugVST3::restoreComponentState(IBStream* state) {
         HostStream stream(*state);
         if (!restoreFramedState(*this, stream, mKeepReadingAfterFailedRead)) return kResultFalse;
         // The host reads parameter values straight from the parameters, so only the editor is told.
-        for (int i = 0; i < NParams(); ++i) SendParameterValueFromDelegate(i, GetParam(i)->GetNormalized());
+        for (int i = 0; i < NParams(); ++i)
+            SendParameterValueFromDelegate(i, GetParam(i)->GetNormalized());
         return kResultOk;
     });
 }
@@ -199,23 +215,36 @@ tresult IPlugVST3::saveComponentState(IBStream* state) {
     return withoutExceptions([&] {
         if (!state) return kInvalidArgument;
         HostStream stream(*state);
-        return saveFramedState(*this, mBypassed.load(std::memory_order_relaxed), stream) ? kResultOk : kResultFalse;
+        return saveFramedState(*this, mBypassed.load(std::memory_order_relaxed), stream) ? kResultOk
+                                                                                         : kResultFalse;
     });
 }
 
 // The controller keeps no state of its own; the component's state carries everything.
-tresult IPlugVST3::restoreControllerState(IBStream* state) { return state ? kResultOk : kInvalidArgument; }
-tresult IPlugVST3::saveControllerState(IBStream* state) { return state ? kResultOk : kInvalidArgument; }
+tresult IPlugVST3::restoreControllerState(IBStream* state) {
+    return state ? kResultOk : kInvalidArgument;
+}
+tresult IPlugVST3::saveControllerState(IBStream* state) {
+    return state ? kResultOk : kInvalidArgument;
+}
 
 // --- IConnectionPoint: a single component has no other half to talk to ---
 
-tresult PLUGIN_API IPlugVST3::connect(IConnectionPoint* other) { return other ? kResultOk : kInvalidArgument; }
-tresult PLUGIN_API IPlugVST3::disconnect(IConnectionPoint* other) { return other ? kResultOk : kInvalidArgument; }
-tresult PLUGIN_API IPlugVST3::notify(IMessage* message) { return message ? kResultFalse : kInvalidArgument; }
+tresult PLUGIN_API IPlugVST3::connect(IConnectionPoint* other) {
+    return other ? kResultOk : kInvalidArgument;
+}
+tresult PLUGIN_API IPlugVST3::disconnect(IConnectionPoint* other) {
+    return other ? kResultOk : kInvalidArgument;
+}
+tresult PLUGIN_API IPlugVST3::notify(IMessage* message) {
+    return message ? kResultFalse : kInvalidArgument;
+}
 
 // --- IProcessContextRequirements: nothing of the transport is read ---
 
-uint32 PLUGIN_API IPlugVST3::getProcessContextRequirements() { return 0; }
+uint32 PLUGIN_API IPlugVST3::getProcessContextRequirements() {
+    return 0;
+}
 
 // --- ChannelContext::IInfoListener: the channel's name and colour are not shown ---
 

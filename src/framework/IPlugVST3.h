@@ -12,16 +12,16 @@
 // Threads: [UI] the host's user-interface thread, [setup] the thread that sets up or stops
 // processing, [audio] the thread that calls process(), [any] any thread.
 #include "IPluginBase.h"
-#include "vst3/AudioProcessor.h"
 #include "framework/vst3/BusLayout.h"
-#include "vst3/ChannelContext.h"
-#include "vst3/EditController.h"
 #include "framework/vst3/HostParameters.h"
-#include "vst3/Messages.h"
-#include "vst3/MidiMapping.h"
 #include "framework/vst3/ProcessBuffers.h"
 #include "framework/vst3/StateCallSplit.h"
 #include "framework/vst3/UnitList.h"
+#include "vst3/AudioProcessor.h"
+#include "vst3/ChannelContext.h"
+#include "vst3/EditController.h"
+#include "vst3/Messages.h"
+#include "vst3/MidiMapping.h"
 #include "vst3/Units.h"
 
 #include <atomic>
@@ -37,7 +37,7 @@ class IPlugVST3 : public IPluginBase,
                   public vst3::IConnectionPoint,
                   public vst3::IProcessContextRequirements,
                   public vst3::ChannelContext::IInfoListener {
-public:
+  public:
     // The VST3 interfaces bring a class named IPluginBase too: in this class and the plug-ins derived
     // from it, the plain name means the framework's.
     using IPluginBase = ::IPluginBase;
@@ -73,15 +73,15 @@ public:
     // --- IAudioProcessor ---
     vst3::tresult PLUGIN_API setBusArrangements(vst3::SpeakerArrangement* inputs, vst3::int32 numIns,
                                                 vst3::SpeakerArrangement* outputs,
-                                                vst3::int32 numOuts) override;                      // [UI]
+                                                vst3::int32 numOuts) override; // [UI]
     vst3::tresult PLUGIN_API getBusArrangement(vst3::BusDirection dir, vst3::int32 index,
-                                               vst3::SpeakerArrangement& arr) override;             // [UI]
-    vst3::tresult PLUGIN_API canProcessSampleSize(vst3::int32 symbolicSampleSize) override;         // [UI]
-    vst3::uint32 PLUGIN_API getLatencySamples() override;                                           // [UI]
-    vst3::tresult PLUGIN_API setupProcessing(vst3::ProcessSetup& setup) override;                   // [setup]
-    vst3::tresult PLUGIN_API setProcessing(vst3::TBool state) override;                             // [setup]
-    vst3::tresult PLUGIN_API process(vst3::ProcessData& data) override;                             // [audio]
-    vst3::uint32 PLUGIN_API getTailSamples() override;                                              // [UI]
+                                               vst3::SpeakerArrangement& arr) override;     // [UI]
+    vst3::tresult PLUGIN_API canProcessSampleSize(vst3::int32 symbolicSampleSize) override; // [UI]
+    vst3::uint32 PLUGIN_API getLatencySamples() override;                                   // [UI]
+    vst3::tresult PLUGIN_API setupProcessing(vst3::ProcessSetup& setup) override;           // [setup]
+    vst3::tresult PLUGIN_API setProcessing(vst3::TBool state) override;                     // [setup]
+    vst3::tresult PLUGIN_API process(vst3::ProcessData& data) override;                     // [audio]
+    vst3::uint32 PLUGIN_API getTailSamples() override;                                      // [UI]
 
     // --- IEditController --- [UI]
     vst3::tresult PLUGIN_API setComponentState(vst3::IBStream* state) override;
@@ -91,8 +91,10 @@ public:
                                                    vst3::String128 string) override;
     vst3::tresult PLUGIN_API getParamValueByString(vst3::ParamID id, vst3::TChar* string,
                                                    vst3::ParamValue& valueNormalized) override;
-    vst3::ParamValue PLUGIN_API normalizedParamToPlain(vst3::ParamID id, vst3::ParamValue valueNormalized) override;
-    vst3::ParamValue PLUGIN_API plainParamToNormalized(vst3::ParamID id, vst3::ParamValue plainValue) override;
+    vst3::ParamValue PLUGIN_API normalizedParamToPlain(vst3::ParamID id,
+                                                       vst3::ParamValue valueNormalized) override;
+    vst3::ParamValue PLUGIN_API plainParamToNormalized(vst3::ParamID id,
+                                                       vst3::ParamValue plainValue) override;
     vst3::ParamValue PLUGIN_API getParamNormalized(vst3::ParamID id) override;
     vst3::tresult PLUGIN_API setParamNormalized(vst3::ParamID id, vst3::ParamValue value) override;
     vst3::tresult PLUGIN_API setComponentHandler(vst3::IComponentHandler* handler) override;
@@ -111,8 +113,10 @@ public:
     vst3::tresult PLUGIN_API getProgramName(vst3::ProgramListID listId, vst3::int32 programIndex,
                                             vst3::String128 name) override;
     vst3::tresult PLUGIN_API getProgramInfo(vst3::ProgramListID listId, vst3::int32 programIndex,
-                                            vst3::CString attributeId, vst3::String128 attributeValue) override;
-    vst3::tresult PLUGIN_API hasProgramPitchNames(vst3::ProgramListID listId, vst3::int32 programIndex) override;
+                                            vst3::CString attributeId,
+                                            vst3::String128 attributeValue) override;
+    vst3::tresult PLUGIN_API hasProgramPitchNames(vst3::ProgramListID listId,
+                                                  vst3::int32 programIndex) override;
     vst3::tresult PLUGIN_API getProgramPitchName(vst3::ProgramListID listId, vst3::int32 programIndex,
                                                  vst3::int16 midiPitch, vst3::String128 name) override;
     vst3::UnitID PLUGIN_API getSelectedUnit() override;
@@ -138,13 +142,13 @@ public:
     // --- ChannelContext::IInfoListener --- [UI]
     vst3::tresult PLUGIN_API setChannelContextInfos(vst3::IAttributeList* list) override;
 
-protected:
+  protected:
     // The editor's edits reach the host through its component handler.
     void InformHostOfParamChange(int paramIdx, double normalizedValue) override; // [UI]
-    void BeginInformHostOfParamChange(int paramIdx) override;                     // [UI]
-    void EndInformHostOfParamChange(int paramIdx) override;                       // [UI]
+    void BeginInformHostOfParamChange(int paramIdx) override;                    // [UI]
+    void EndInformHostOfParamChange(int paramIdx) override;                      // [UI]
 
-private:
+  private:
     // The component's state (IComponent::setState/getState) and the controller's (which holds nothing).
     vst3::tresult restoreComponentState(vst3::IBStream* state) override;
     vst3::tresult saveComponentState(vst3::IBStream* state) override;

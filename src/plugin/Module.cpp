@@ -90,9 +90,13 @@ TESSIVAR_EXPORT IPluginFactory* PLUGIN_API GetPluginFactory() {
     }
 }
 
-TESSIVAR_EXPORT bool PLUGIN_API InitDll() { return module::enter(); }
+TESSIVAR_EXPORT bool PLUGIN_API InitDll() {
+    return module::enter();
+}
 
-TESSIVAR_EXPORT bool PLUGIN_API ExitDll() { return module::exit(); }
+TESSIVAR_EXPORT bool PLUGIN_API ExitDll() {
+    return module::exit();
+}
 
 #ifdef _WIN32
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {

@@ -16,7 +16,9 @@ bool enter() {
     return true;
 }
 
-bool exit() { return gEntries.fetch_sub(1) - 1 >= 0; }
+bool exit() {
+    return gEntries.fetch_sub(1) - 1 >= 0;
+}
 
 void* editorModuleHandle() {
     void* handle = gEditorModule.load();

@@ -9,9 +9,13 @@
 using namespace vst3;
 
 namespace {
-template <size_t N> std::string fieldText(const char8 (&field)[N]) { return std::string(field, strnlen(field, N)); }
+template <size_t N> std::string fieldText(const char8 (&field)[N]) {
+    return std::string(field, strnlen(field, N));
+}
 
-template <size_t N> void copyWide(const char8 (&from)[N], char16 (&to)[N]) { copyToField(fieldText(from), to, N); }
+template <size_t N> void copyWide(const char8 (&from)[N], char16 (&to)[N]) {
+    copyToField(fieldText(from), to, N);
+}
 
 PClassInfoW wideInfoOf(const PClassInfo2& info) {
     PClassInfoW wide;
@@ -53,7 +57,9 @@ tresult PLUGIN_API CPluginFactory::queryInterface(const TUID iid, void** obj) {
     return kResultOk;
 }
 
-uint32 PLUGIN_API CPluginFactory::addRef() { return mRefCount.fetch_add(1, std::memory_order_relaxed) + 1; }
+uint32 PLUGIN_API CPluginFactory::addRef() {
+    return mRefCount.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 uint32 PLUGIN_API CPluginFactory::release() {
     const uint32 remaining = mRefCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
@@ -70,7 +76,9 @@ tresult PLUGIN_API CPluginFactory::getFactoryInfo(PFactoryInfo* info) {
     return kResultOk;
 }
 
-int32 PLUGIN_API CPluginFactory::countClasses() { return static_cast<int32>(mClasses.size()); }
+int32 PLUGIN_API CPluginFactory::countClasses() {
+    return static_cast<int32>(mClasses.size());
+}
 
 const CPluginFactory::RegisteredClass* CPluginFactory::registered(int32 index) const {
     return index >= 0 && index < static_cast<int32>(mClasses.size()) ? &mClasses[static_cast<size_t>(index)]
@@ -129,4 +137,6 @@ tresult PLUGIN_API CPluginFactory::createInstance(FIDString cid, FIDString iid, 
 }
 
 // Nothing in the classes needs the host's context before an instance is initialised.
-tresult PLUGIN_API CPluginFactory::setHostContext(FUnknown*) { return kNotImplemented; }
+tresult PLUGIN_API CPluginFactory::setHostContext(FUnknown*) {
+    return kNotImplemented;
+}

@@ -8,7 +8,7 @@
 #include <vector>
 
 class CPluginFactory final : public vst3::IPluginFactory3 {
-public:
+  public:
     // Creates one instance with one reference, as the interface the class hands out.
     using CreateFunction = vst3::FUnknown* (*)();
     // Runs when the last reference goes, just before the factory is deleted.
@@ -40,7 +40,7 @@ public:
     vst3::tresult PLUGIN_API getClassInfoUnicode(vst3::int32 index, vst3::PClassInfoW* info) override;
     vst3::tresult PLUGIN_API setHostContext(vst3::FUnknown* context) override;
 
-private:
+  private:
     ~CPluginFactory() = default;
 
     struct RegisteredClass {

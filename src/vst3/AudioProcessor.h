@@ -122,7 +122,7 @@ static_assert(offsetof(ProcessData, inputs) == 24 && offsetof(ProcessData, proce
               "ProcessData layout");
 
 class IAudioProcessor : public FUnknown {
-public:
+  public:
     virtual tresult PLUGIN_API setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
                                                   SpeakerArrangement* outputs, int32 numOuts) = 0;
     virtual tresult PLUGIN_API getBusArrangement(BusDirection dir, int32 index, SpeakerArrangement& arr) = 0;
@@ -137,7 +137,7 @@ public:
 
 // Which parts of the process context the plug-in reads; the host may skip the others.
 class IProcessContextRequirements : public FUnknown {
-public:
+  public:
     enum Flags : uint32 {
         kNeedSystemTime = 1 << 0,
         kNeedContinousTimeSamples = 1 << 1,

@@ -70,23 +70,25 @@ constexpr char uidByte(uint32 l1, uint32 l2, uint32 l3, uint32 l4, int i) {
     return static_cast<char>(static_cast<uint8>((word >> shift) & 0xFFu));
 }
 
-#define VST3_UID(l1, l2, l3, l4)                                                                            \
-    {                                                                                                      \
-        ::vst3::uidByte(l1, l2, l3, l4, 0), ::vst3::uidByte(l1, l2, l3, l4, 1),                            \
-            ::vst3::uidByte(l1, l2, l3, l4, 2), ::vst3::uidByte(l1, l2, l3, l4, 3),                        \
-            ::vst3::uidByte(l1, l2, l3, l4, 4), ::vst3::uidByte(l1, l2, l3, l4, 5),                        \
-            ::vst3::uidByte(l1, l2, l3, l4, 6), ::vst3::uidByte(l1, l2, l3, l4, 7),                        \
-            ::vst3::uidByte(l1, l2, l3, l4, 8), ::vst3::uidByte(l1, l2, l3, l4, 9),                        \
-            ::vst3::uidByte(l1, l2, l3, l4, 10), ::vst3::uidByte(l1, l2, l3, l4, 11),                      \
-            ::vst3::uidByte(l1, l2, l3, l4, 12), ::vst3::uidByte(l1, l2, l3, l4, 13),                      \
-            ::vst3::uidByte(l1, l2, l3, l4, 14), ::vst3::uidByte(l1, l2, l3, l4, 15)                       \
+#define VST3_UID(l1, l2, l3, l4)                                                                             \
+    {                                                                                                        \
+        ::vst3::uidByte(l1, l2, l3, l4, 0), ::vst3::uidByte(l1, l2, l3, l4, 1),                              \
+            ::vst3::uidByte(l1, l2, l3, l4, 2), ::vst3::uidByte(l1, l2, l3, l4, 3),                          \
+            ::vst3::uidByte(l1, l2, l3, l4, 4), ::vst3::uidByte(l1, l2, l3, l4, 5),                          \
+            ::vst3::uidByte(l1, l2, l3, l4, 6), ::vst3::uidByte(l1, l2, l3, l4, 7),                          \
+            ::vst3::uidByte(l1, l2, l3, l4, 8), ::vst3::uidByte(l1, l2, l3, l4, 9),                          \
+            ::vst3::uidByte(l1, l2, l3, l4, 10), ::vst3::uidByte(l1, l2, l3, l4, 11),                        \
+            ::vst3::uidByte(l1, l2, l3, l4, 12), ::vst3::uidByte(l1, l2, l3, l4, 13),                        \
+            ::vst3::uidByte(l1, l2, l3, l4, 14), ::vst3::uidByte(l1, l2, l3, l4, 15)                         \
     }
 
-inline bool uidEquals(const char* a, const char* b) { return a && b && std::memcmp(a, b, sizeof(TUID)) == 0; }
+inline bool uidEquals(const char* a, const char* b) {
+    return a && b && std::memcmp(a, b, sizeof(TUID)) == 0;
+}
 
 // Every interface derives from it.
 class FUnknown {
-public:
+  public:
     virtual tresult PLUGIN_API queryInterface(const TUID iid, void** obj) = 0;
     virtual uint32 PLUGIN_API addRef() = 0;
     virtual uint32 PLUGIN_API release() = 0;
@@ -95,7 +97,7 @@ public:
 
 // Initialisation and termination of a component or controller, called by the host.
 class IPluginBase : public FUnknown {
-public:
+  public:
     virtual tresult PLUGIN_API initialize(FUnknown* context) = 0;
     virtual tresult PLUGIN_API terminate() = 0;
     static constexpr TUID iid = VST3_UID(0x22888DDB, 0x156E45AE, 0x8358B348, 0x08190625);

@@ -7,7 +7,7 @@ namespace vst3 {
 namespace ChannelContext {
 
 class IInfoListener : public FUnknown {
-public:
+  public:
     virtual tresult PLUGIN_API setChannelContextInfos(IAttributeList* list) = 0;
     static constexpr TUID iid = VST3_UID(0x0F194781, 0x8D984ADA, 0xBBA0C1EF, 0xC011D8D0);
 };

@@ -42,7 +42,7 @@ static_assert(sizeof(BusInfo) == 276 && offsetof(BusInfo, name) == 12 && offseto
 static_assert(sizeof(RoutingInfo) == 12, "RoutingInfo layout");
 
 class IComponent : public IPluginBase {
-public:
+  public:
     virtual tresult PLUGIN_API getControllerClassId(TUID classId) = 0;
     virtual tresult PLUGIN_API setIoMode(IoMode mode) = 0;
     virtual int32 PLUGIN_API getBusCount(MediaType type, BusDirection dir) = 0;

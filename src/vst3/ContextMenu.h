@@ -29,13 +29,13 @@ static_assert(sizeof(IContextMenuItem) == 264, "IContextMenuItem layout");
 
 // Receives the plug-in's own menu items when the user picks them.
 class IContextMenuTarget : public FUnknown {
-public:
+  public:
     virtual tresult PLUGIN_API executeMenuItem(int32 tag) = 0;
     static constexpr TUID iid = VST3_UID(0x3CDF2E75, 0x85D34144, 0xBF86D36B, 0xD7C4894D);
 };
 
 class IContextMenu : public FUnknown {
-public:
+  public:
     using Item = IContextMenuItem;
     using UCoord = int32;
     virtual int32 PLUGIN_API getItemCount() = 0;
@@ -47,7 +47,7 @@ public:
 };
 
 class IComponentHandler3 : public FUnknown {
-public:
+  public:
     virtual IContextMenu* PLUGIN_API createContextMenu(IPlugView* plugView, const ParamID* paramID) = 0;
     static constexpr TUID iid = VST3_UID(0x69F11617, 0xD26B400D, 0xA4B6B964, 0x7B6EBBAB);
 };

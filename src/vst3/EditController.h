@@ -40,8 +40,8 @@ struct ParameterInfo {
 #include "PackPop.h"
 
 static_assert(offsetof(ParameterInfo, title) == 4 && offsetof(ParameterInfo, stepCount) == 772 &&
-                  offsetof(ParameterInfo, defaultNormalizedValue) == 776 && offsetof(ParameterInfo, flags) == 788 &&
-                  sizeof(ParameterInfo) == 792,
+                  offsetof(ParameterInfo, defaultNormalizedValue) == 776 &&
+                  offsetof(ParameterInfo, flags) == 788 && sizeof(ParameterInfo) == 792,
               "ParameterInfo layout");
 
 // What restartComponent asks the host to reload.
@@ -56,7 +56,7 @@ enum RestartFlags : int32 {
 
 // The host's side of the controller: edits the user makes in the editor.
 class IComponentHandler : public FUnknown {
-public:
+  public:
     virtual tresult PLUGIN_API beginEdit(ParamID id) = 0;
     virtual tresult PLUGIN_API performEdit(ParamID id, ParamValue valueNormalized) = 0;
     virtual tresult PLUGIN_API endEdit(ParamID id) = 0;
@@ -65,7 +65,7 @@ public:
 };
 
 class IComponentHandler2 : public FUnknown {
-public:
+  public:
     virtual tresult PLUGIN_API setDirty(TBool state) = 0;
     virtual tresult PLUGIN_API requestOpenEditor(FIDString name) = 0;
     virtual tresult PLUGIN_API startGroupEdit() = 0;
@@ -74,14 +74,16 @@ public:
 };
 
 class IEditController : public IPluginBase {
-public:
+  public:
     virtual tresult PLUGIN_API setComponentState(IBStream* state) = 0;
     virtual tresult PLUGIN_API setState(IBStream* state) = 0;
     virtual tresult PLUGIN_API getState(IBStream* state) = 0;
     virtual int32 PLUGIN_API getParameterCount() = 0;
     virtual tresult PLUGIN_API getParameterInfo(int32 paramIndex, ParameterInfo& info) = 0;
-    virtual tresult PLUGIN_API getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string) = 0;
-    virtual tresult PLUGIN_API getParamValueByString(ParamID id, TChar* string, ParamValue& valueNormalized) = 0;
+    virtual tresult PLUGIN_API getParamStringByValue(ParamID id, ParamValue valueNormalized,
+                                                     String128 string) = 0;
+    virtual tresult PLUGIN_API getParamValueByString(ParamID id, TChar* string,
+                                                     ParamValue& valueNormalized) = 0;
     virtual ParamValue PLUGIN_API normalizedParamToPlain(ParamID id, ParamValue valueNormalized) = 0;
     virtual ParamValue PLUGIN_API plainParamToNormalized(ParamID id, ParamValue plainValue) = 0;
     virtual ParamValue PLUGIN_API getParamNormalized(ParamID id) = 0;
@@ -92,7 +94,7 @@ public:
 };
 
 class IEditController2 : public FUnknown {
-public:
+  public:
     virtual tresult PLUGIN_API setKnobMode(KnobMode mode) = 0;
     virtual tresult PLUGIN_API openHelp(TBool onlyCheck) = 0;
     virtual tresult PLUGIN_API openAboutBox(TBool onlyCheck) = 0;

@@ -13,9 +13,9 @@ using NoteExpressionValue = double;
 #include "PackPush.h"
 
 struct NoteOnEvent {
-    int16 channel; // 0..15
-    int16 pitch;   // MIDI note 0..127
-    float tuning;  // cents
+    int16 channel;  // 0..15
+    int16 pitch;    // MIDI note 0..127
+    float tuning;   // cents
     float velocity; // 0..1
     int32 length;
     int32 noteId;
@@ -114,15 +114,17 @@ struct Event {
 
 static_assert(sizeof(NoteOnEvent) == 20 && sizeof(NoteOffEvent) == 16 && sizeof(PolyPressureEvent) == 12,
               "note event layout");
-static_assert(offsetof(NoteOnEvent, velocity) == 8 && offsetof(NoteOffEvent, noteId) == 8, "note event layout");
+static_assert(offsetof(NoteOnEvent, velocity) == 8 && offsetof(NoteOffEvent, noteId) == 8,
+              "note event layout");
 static_assert(offsetof(NoteExpressionTextEvent, text) == 16 && offsetof(ScaleEvent, text) == 8,
               "text event layout");
-static_assert(offsetof(Event, ppqPosition) == 8 && offsetof(Event, flags) == 16 && offsetof(Event, type) == 18,
+static_assert(offsetof(Event, ppqPosition) == 8 && offsetof(Event, flags) == 16 &&
+                  offsetof(Event, type) == 18,
               "Event layout");
 static_assert(offsetof(Event, noteOn) == 24 && sizeof(Event) == 48, "Event layout");
 
 class IEventList : public FUnknown {
-public:
+  public:
     virtual int32 PLUGIN_API getEventCount() = 0;
     virtual tresult PLUGIN_API getEvent(int32 index, Event& e) = 0;
     virtual tresult PLUGIN_API addEvent(Event& e) = 0;

@@ -5,7 +5,7 @@
 namespace vst3 {
 
 class IHostApplication : public FUnknown {
-public:
+  public:
     virtual tresult PLUGIN_API getName(String128 name) = 0;
     virtual tresult PLUGIN_API createInstance(TUID cid, TUID iid, void** obj) = 0;
     static constexpr TUID iid = VST3_UID(0x58E595CC, 0xDB2D4969, 0x8B6AAF8C, 0x36A664E5);

@@ -7,7 +7,7 @@ namespace vst3 {
 using AttrID = const char8*;
 
 class IAttributeList : public FUnknown {
-public:
+  public:
     virtual tresult PLUGIN_API setInt(AttrID id, int64 value) = 0;
     virtual tresult PLUGIN_API getInt(AttrID id, int64& value) = 0;
     virtual tresult PLUGIN_API setFloat(AttrID id, double value) = 0;
@@ -20,7 +20,7 @@ public:
 };
 
 class IMessage : public FUnknown {
-public:
+  public:
     virtual FIDString PLUGIN_API getMessageID() = 0;
     virtual void PLUGIN_API setMessageID(FIDString id) = 0;
     virtual IAttributeList* PLUGIN_API getAttributes() = 0;
@@ -28,7 +28,7 @@ public:
 };
 
 class IConnectionPoint : public FUnknown {
-public:
+  public:
     virtual tresult PLUGIN_API connect(IConnectionPoint* other) = 0;
     virtual tresult PLUGIN_API disconnect(IConnectionPoint* other) = 0;
     virtual tresult PLUGIN_API notify(IMessage* message) = 0;

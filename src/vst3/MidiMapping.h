@@ -16,7 +16,7 @@ enum ControllerNumbers : CtrlNumber {
 };
 
 class IMidiMapping : public FUnknown {
-public:
+  public:
     virtual tresult PLUGIN_API getMidiControllerAssignment(int32 busIndex, int16 channel,
                                                            CtrlNumber midiControllerNumber, ParamID& id) = 0;
     static constexpr TUID iid = VST3_UID(0xDF0FF9F7, 0x49B74669, 0xB63AB732, 0x7ADBF5E5);

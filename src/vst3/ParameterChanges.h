@@ -9,7 +9,7 @@ using ParamValue = double;
 
 // The changes of one parameter within a block, in ascending sample offset.
 class IParamValueQueue : public FUnknown {
-public:
+  public:
     virtual ParamID PLUGIN_API getParameterId() = 0;
     virtual int32 PLUGIN_API getPointCount() = 0;
     virtual tresult PLUGIN_API getPoint(int32 index, int32& sampleOffset, ParamValue& value) = 0;
@@ -19,7 +19,7 @@ public:
 
 // All changed parameters of a block, one queue each.
 class IParameterChanges : public FUnknown {
-public:
+  public:
     virtual int32 PLUGIN_API getParameterCount() = 0;
     virtual IParamValueQueue* PLUGIN_API getParameterData(int32 index) = 0;
     virtual IParamValueQueue* PLUGIN_API addParameterData(const ParamID& id, int32& index) = 0;

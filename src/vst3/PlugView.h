@@ -24,7 +24,7 @@ static_assert(sizeof(ViewRect) == 16, "ViewRect layout");
 class IPlugFrame;
 
 class IPlugView : public FUnknown {
-public:
+  public:
     virtual tresult PLUGIN_API isPlatformTypeSupported(FIDString type) = 0;
     virtual tresult PLUGIN_API attached(void* parent, FIDString type) = 0;
     virtual tresult PLUGIN_API removed() = 0;
@@ -42,13 +42,13 @@ public:
 
 // The host's side of an open view.
 class IPlugFrame : public FUnknown {
-public:
+  public:
     virtual tresult PLUGIN_API resizeView(IPlugView* view, ViewRect* newSize) = 0;
     static constexpr TUID iid = VST3_UID(0x367FAF01, 0xAFA94693, 0x8D4DA2A0, 0xED0882A3);
 };
 
 class IPlugViewContentScaleSupport : public FUnknown {
-public:
+  public:
     using ScaleFactor = float;
     virtual tresult PLUGIN_API setContentScaleFactor(ScaleFactor factor) = 0;
     static constexpr TUID iid = VST3_UID(0x65ED9690, 0x8AC44525, 0x8AADEF7A, 0x72EA703F);

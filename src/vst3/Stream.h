@@ -7,7 +7,7 @@ namespace vst3 {
 enum IStreamSeekMode : int32 { kIBSeekSet = 0, kIBSeekCur = 1, kIBSeekEnd = 2 };
 
 class IBStream : public FUnknown {
-public:
+  public:
     virtual tresult PLUGIN_API read(void* buffer, int32 numBytes, int32* numBytesRead) = 0;
     virtual tresult PLUGIN_API write(void* buffer, int32 numBytes, int32* numBytesWritten) = 0;
     virtual tresult PLUGIN_API seek(int64 pos, int32 mode, int64* result) = 0;

@@ -32,12 +32,13 @@ struct ProgramListInfo {
 
 #include "PackPop.h"
 
-static_assert(sizeof(UnitInfo) == 268 && offsetof(UnitInfo, name) == 8 && offsetof(UnitInfo, programListId) == 264,
+static_assert(sizeof(UnitInfo) == 268 && offsetof(UnitInfo, name) == 8 &&
+                  offsetof(UnitInfo, programListId) == 264,
               "UnitInfo layout");
 static_assert(sizeof(ProgramListInfo) == 264, "ProgramListInfo layout");
 
 class IUnitInfo : public FUnknown {
-public:
+  public:
     virtual int32 PLUGIN_API getUnitCount() = 0;
     virtual tresult PLUGIN_API getUnitInfo(int32 unitIndex, UnitInfo& info) = 0;
     virtual int32 PLUGIN_API getProgramListCount() = 0;

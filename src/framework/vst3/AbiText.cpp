@@ -7,7 +7,8 @@
 void copyToField(const char* text, char* field, size_t size) {
     size_t length = 0;
     if (text)
-        while (length < size && text[length]) ++length;
+        while (length < size && text[length])
+            ++length;
     std::copy(text, text + length, field);
     std::fill(field + length, field + size, '\0');
 }
@@ -22,6 +23,7 @@ void copyToField(const std::string& utf8, vst3::char16* field, size_t size) {
 
 std::string utf8FromField(const vst3::char16* field, size_t maxUnits) {
     size_t length = 0;
-    while (length < maxUnits && field[length]) ++length;
+    while (length < maxUnits && field[length])
+        ++length;
     return platform::toUtf8(WideString(field, length));
 }

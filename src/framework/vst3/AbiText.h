@@ -10,6 +10,8 @@
 void copyToField(const char* text, char* field, size_t size);
 // UTF-8 to UTF-16, at most size - 1 code units and a terminating zero.
 void copyToField(const std::string& utf8, vst3::char16* field, size_t size);
-inline void copyToString128(const std::string& utf8, vst3::String128 field) { copyToField(utf8, field, 128); }
+inline void copyToString128(const std::string& utf8, vst3::String128 field) {
+    copyToField(utf8, field, 128);
+}
 // A zero-terminated UTF-16 text of at most `maxUnits` code units, as UTF-8.
 std::string utf8FromField(const vst3::char16* field, size_t maxUnits);

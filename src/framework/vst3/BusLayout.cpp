@@ -14,7 +14,8 @@ std::vector<AudioBusDescription> describe(const std::vector<int>& channelCounts,
 
 std::vector<char> defaultActivation(const std::vector<AudioBusDescription>& buses) {
     std::vector<char> active;
-    for (const AudioBusDescription& bus : buses) active.push_back(bus.defaultActive);
+    for (const AudioBusDescription& bus : buses)
+        active.push_back(bus.defaultActive);
     return active;
 }
 } // namespace

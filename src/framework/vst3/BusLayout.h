@@ -16,7 +16,7 @@ struct AudioBusDescription {
 };
 
 class BusLayout {
-public:
+  public:
     enum Direction { kIn = 0, kOut = 1 };
 
     void build(const ChannelIO& io, bool midiIn);
@@ -31,8 +31,10 @@ public:
     // [audio] Hosts change activation only while processing is off.
     bool isAudioBusActive(Direction dir, int index) const;
 
-private:
-    const std::vector<AudioBusDescription>& buses(Direction dir) const { return dir == kIn ? mInputs : mOutputs; }
+  private:
+    const std::vector<AudioBusDescription>& buses(Direction dir) const {
+        return dir == kIn ? mInputs : mOutputs;
+    }
     std::vector<AudioBusDescription> mInputs, mOutputs;
     std::vector<char> mInputActive, mOutputActive;
     bool mMidiIn = false;

@@ -7,7 +7,9 @@
 #include <cstdint>
 
 namespace {
-bool validNote(int channel, int pitch) { return channel >= 0 && channel <= 15 && pitch >= 0 && pitch <= 127; }
+bool validNote(int channel, int pitch) {
+    return channel >= 0 && channel <= 15 && pitch >= 0 && pitch <= 127;
+}
 
 // 0..1 scaled to 0..127, truncated; out-of-range and NaN values are clamped so the byte stays a MIDI value.
 uint8_t sevenBit(double normalized) {
@@ -15,12 +17,15 @@ uint8_t sevenBit(double normalized) {
     return static_cast<uint8_t>(std::min(normalized * 127.0, 127.0));
 }
 
-uint8_t status(IMidiMsg::EStatusMsg kind, int channel) { return static_cast<uint8_t>((kind << 4) | channel); }
+uint8_t status(IMidiMsg::EStatusMsg kind, int channel) {
+    return static_cast<uint8_t>((kind << 4) | channel);
+}
 } // namespace
 
 bool noteOnMessage(int offset, int channel, int pitch, float velocity, IMidiMsg& out) {
     if (!validNote(channel, pitch)) return false;
-    out = IMidiMsg(offset, status(IMidiMsg::kNoteOn, channel), static_cast<uint8_t>(pitch), sevenBit(velocity));
+    out =
+        IMidiMsg(offset, status(IMidiMsg::kNoteOn, channel), static_cast<uint8_t>(pitch), sevenBit(velocity));
     return true;
 }
 

@@ -28,17 +28,20 @@ void HostParameterList::build(const IPluginBase& plugin) {
     mPlugin = &plugin;
     mPluginParams = plugin.NParams();
     mMidiIn = plugin.DoesMIDIIn();
-    for (int c = 0; c < kNumMidiControllerParams; ++c) mControllerValues[static_cast<size_t>(c)] = controllerDefault(c);
+    for (int c = 0; c < kNumMidiControllerParams; ++c)
+        mControllerValues[static_cast<size_t>(c)] = controllerDefault(c);
 }
 
-int HostParameterList::count() const { return mPluginParams + (mMidiIn ? kNumMidiControllerParams : 0); }
+int HostParameterList::count() const {
+    return mPluginParams + (mMidiIn ? kNumMidiControllerParams : 0);
+}
 
 bool HostParameterList::describe(int index, HostParameter& out) const {
     if (index < 0 || index >= count()) return false;
     if (index < mPluginParams) {
         const IParam& param = *mPlugin->GetParam(index);
-        out = {static_cast<uint32_t>(index), param.GetName(), param.GetLabel(), param.GetStepCount(),
-               param.GetDefault(true),      kRootUnitID,     param.GetCanAutomate()};
+        out = {static_cast<uint32_t>(index), param.GetName(), param.GetLabel(),      param.GetStepCount(),
+               param.GetDefault(true),       kRootUnitID,     param.GetCanAutomate()};
         return true;
     }
     const int controller = index - mPluginParams;
@@ -103,6 +106,7 @@ double HostParameterList::normalizedValue(uint32_t id) const {
 bool HostParameterList::setControllerValue(uint32_t id, double normalized) {
     const int controller = controllerOf(id);
     if (controller < 0) return false;
-    if (std::isfinite(normalized)) mControllerValues[static_cast<size_t>(controller)] = std::clamp(normalized, 0.0, 1.0);
+    if (std::isfinite(normalized))
+        mControllerValues[static_cast<size_t>(controller)] = std::clamp(normalized, 0.0, 1.0);
     return true;
 }

@@ -25,7 +25,7 @@ struct HostParameter {
 };
 
 class HostParameterList {
-public:
+  public:
     // [UI] From the plug-in's parameter list and MIDI configuration; all controllers at their defaults.
     void build(const IPluginBase& plugin);
 
@@ -51,7 +51,7 @@ public:
     // [UI] A controller parameter's value as the host last set it; false when `id` is not one.
     bool setControllerValue(uint32_t id, double normalized);
 
-private:
+  private:
     const IPluginBase* mPlugin = nullptr;
     int mPluginParams = 0;
     bool mMidiIn = false;
@@ -59,4 +59,6 @@ private:
 };
 
 // The default normalized value of controller parameter n: centre for pitch bend, else 0.
-inline double controllerDefault(int controller) { return controller == kPitchBendController ? 0.5 : 0.0; }
+inline double controllerDefault(int controller) {
+    return controller == kPitchBendController ? 0.5 : 0.0;
+}

@@ -13,9 +13,13 @@
 using namespace vst3;
 
 // The component's own setState already took the state.
-tresult PLUGIN_API IPlugVST3::setComponentState(IBStream* state) { return state ? kResultOk : kInvalidArgument; }
+tresult PLUGIN_API IPlugVST3::setComponentState(IBStream* state) {
+    return state ? kResultOk : kInvalidArgument;
+}
 
-int32 PLUGIN_API IPlugVST3::getParameterCount() { return mHostParams.count(); }
+int32 PLUGIN_API IPlugVST3::getParameterCount() {
+    return mHostParams.count();
+}
 
 tresult PLUGIN_API IPlugVST3::getParameterInfo(int32 paramIndex, ParameterInfo& info) {
     return withoutExceptions([&] {
@@ -33,7 +37,8 @@ tresult PLUGIN_API IPlugVST3::getParameterInfo(int32 paramIndex, ParameterInfo& 
     });
 }
 
-tresult PLUGIN_API IPlugVST3::getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string) {
+tresult PLUGIN_API IPlugVST3::getParamStringByValue(ParamID id, ParamValue valueNormalized,
+                                                    String128 string) {
     return withoutExceptions([&] {
         if (!string) return kInvalidArgument;
         std::string text;
@@ -46,7 +51,8 @@ tresult PLUGIN_API IPlugVST3::getParamStringByValue(ParamID id, ParamValue value
 tresult PLUGIN_API IPlugVST3::getParamValueByString(ParamID id, TChar* string, ParamValue& valueNormalized) {
     return withoutExceptions([&] {
         if (!string) return kInvalidArgument;
-        return mHostParams.parseText(id, utf8FromField(string, 128), valueNormalized) ? kResultOk : kResultFalse;
+        return mHostParams.parseText(id, utf8FromField(string, 128), valueNormalized) ? kResultOk
+                                                                                      : kResultFalse;
     });
 }
 
@@ -58,7 +64,9 @@ ParamValue PLUGIN_API IPlugVST3::plainParamToNormalized(ParamID id, ParamValue p
     return mHostParams.toNormalized(id, plainValue);
 }
 
-ParamValue PLUGIN_API IPlugVST3::getParamNormalized(ParamID id) { return mHostParams.normalizedValue(id); }
+ParamValue PLUGIN_API IPlugVST3::getParamNormalized(ParamID id) {
+    return mHostParams.normalizedValue(id);
+}
 
 tresult PLUGIN_API IPlugVST3::setParamNormalized(ParamID id, ParamValue value) {
     return withoutExceptions([&] {
@@ -118,13 +126,21 @@ bool IPlugVST3::PromptHostContextMenu(int paramIdx, float x, float y) {
 
 // --- IEditController2: no knob modes, help or about box of our own ---
 
-tresult PLUGIN_API IPlugVST3::setKnobMode(KnobMode) { return kResultFalse; }
-tresult PLUGIN_API IPlugVST3::openHelp(TBool) { return kResultFalse; }
-tresult PLUGIN_API IPlugVST3::openAboutBox(TBool) { return kResultFalse; }
+tresult PLUGIN_API IPlugVST3::setKnobMode(KnobMode) {
+    return kResultFalse;
+}
+tresult PLUGIN_API IPlugVST3::openHelp(TBool) {
+    return kResultFalse;
+}
+tresult PLUGIN_API IPlugVST3::openAboutBox(TBool) {
+    return kResultFalse;
+}
 
 // --- IUnitInfo: units without program lists ---
 
-int32 PLUGIN_API IPlugVST3::getUnitCount() { return static_cast<int32>(mUnits.size()); }
+int32 PLUGIN_API IPlugVST3::getUnitCount() {
+    return static_cast<int32>(mUnits.size());
+}
 
 tresult PLUGIN_API IPlugVST3::getUnitInfo(int32 unitIndex, UnitInfo& info) {
     return withoutExceptions([&] {
@@ -138,14 +154,28 @@ tresult PLUGIN_API IPlugVST3::getUnitInfo(int32 unitIndex, UnitInfo& info) {
     });
 }
 
-int32 PLUGIN_API IPlugVST3::getProgramListCount() { return 0; }
-tresult PLUGIN_API IPlugVST3::getProgramListInfo(int32, ProgramListInfo&) { return kInvalidArgument; }
-tresult PLUGIN_API IPlugVST3::getProgramName(ProgramListID, int32, String128) { return kInvalidArgument; }
-tresult PLUGIN_API IPlugVST3::getProgramInfo(ProgramListID, int32, CString, String128) { return kInvalidArgument; }
-tresult PLUGIN_API IPlugVST3::hasProgramPitchNames(ProgramListID, int32) { return kResultFalse; }
-tresult PLUGIN_API IPlugVST3::getProgramPitchName(ProgramListID, int32, int16, String128) { return kResultFalse; }
+int32 PLUGIN_API IPlugVST3::getProgramListCount() {
+    return 0;
+}
+tresult PLUGIN_API IPlugVST3::getProgramListInfo(int32, ProgramListInfo&) {
+    return kInvalidArgument;
+}
+tresult PLUGIN_API IPlugVST3::getProgramName(ProgramListID, int32, String128) {
+    return kInvalidArgument;
+}
+tresult PLUGIN_API IPlugVST3::getProgramInfo(ProgramListID, int32, CString, String128) {
+    return kInvalidArgument;
+}
+tresult PLUGIN_API IPlugVST3::hasProgramPitchNames(ProgramListID, int32) {
+    return kResultFalse;
+}
+tresult PLUGIN_API IPlugVST3::getProgramPitchName(ProgramListID, int32, int16, String128) {
+    return kResultFalse;
+}
 
-UnitID PLUGIN_API IPlugVST3::getSelectedUnit() { return mSelectedUnit; }
+UnitID PLUGIN_API IPlugVST3::getSelectedUnit() {
+    return mSelectedUnit;
+}
 
 tresult PLUGIN_API IPlugVST3::selectUnit(UnitID unitId) {
     for (const UnitDescription& unit : mUnits)
@@ -156,8 +186,12 @@ tresult PLUGIN_API IPlugVST3::selectUnit(UnitID unitId) {
     return kInvalidArgument;
 }
 
-tresult PLUGIN_API IPlugVST3::getUnitByBus(MediaType, BusDirection, int32, int32, UnitID&) { return kResultFalse; }
-tresult PLUGIN_API IPlugVST3::setUnitProgramData(int32, int32, IBStream*) { return kResultFalse; }
+tresult PLUGIN_API IPlugVST3::getUnitByBus(MediaType, BusDirection, int32, int32, UnitID&) {
+    return kResultFalse;
+}
+tresult PLUGIN_API IPlugVST3::setUnitProgramData(int32, int32, IBStream*) {
+    return kResultFalse;
+}
 
 // --- IMidiMapping: controllers of MIDI channel 1 on the one event input ---
 

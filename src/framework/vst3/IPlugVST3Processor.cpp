@@ -23,13 +23,16 @@ SpeakerArrangement speakerArrangementFor(int channels) {
     return channels >= 64 ? ~SpeakerArrangement{0} : (SpeakerArrangement{1} << channels) - 1;
 }
 
-bool validSampleSize(int32 size) { return size == kSample32 || size == kSample64; }
+bool validSampleSize(int32 size) {
+    return size == kSample32 || size == kSample64;
+}
 
 // The host's buffer of channel `channel` of bus `bus`, or null when the host supplied none.
 void* hostChannel(const AudioBusBuffers* buses, int32 count, int bus, int channel, int32 sampleSize) {
     if (!buses || bus >= count || channel >= buses[bus].numChannels) return nullptr;
-    void* const* channels = sampleSize == kSample64 ? reinterpret_cast<void* const*>(buses[bus].channelBuffers64)
-                                                    : reinterpret_cast<void* const*>(buses[bus].channelBuffers32);
+    void* const* channels = sampleSize == kSample64
+                                ? reinterpret_cast<void* const*>(buses[bus].channelBuffers64)
+                                : reinterpret_cast<void* const*>(buses[bus].channelBuffers32);
     return channels ? channels[channel] : nullptr;
 }
 
@@ -47,7 +50,8 @@ bool lastPoint(IParamValueQueue& queue, int32& offset, ParamValue& value) {
 
 tresult PLUGIN_API IPlugVST3::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
                                                  SpeakerArrangement* outputs, int32 numOuts) {
-    if (numIns < 0 || numOuts < 0 || (numIns > 0 && !inputs) || (numOuts > 0 && !outputs)) return kInvalidArgument;
+    if (numIns < 0 || numOuts < 0 || (numIns > 0 && !inputs) || (numOuts > 0 && !outputs))
+        return kInvalidArgument;
     // The buses are fixed: only their own arrangement is accepted.
     const auto matches = [this](BusLayout::Direction dir, const SpeakerArrangement* arr, int32 count) {
         if (count != mBuses.audioBusCount(dir)) return false;
@@ -55,8 +59,9 @@ tresult PLUGIN_API IPlugVST3::setBusArrangements(SpeakerArrangement* inputs, int
             if (arr[i] != speakerArrangementFor(mBuses.audioBus(dir, i)->channels)) return false;
         return true;
     };
-    return matches(BusLayout::kIn, inputs, numIns) && matches(BusLayout::kOut, outputs, numOuts) ? kResultOk
-                                                                                                 : kResultFalse;
+    return matches(BusLayout::kIn, inputs, numIns) && matches(BusLayout::kOut, outputs, numOuts)
+               ? kResultOk
+               : kResultFalse;
 }
 
 tresult PLUGIN_API IPlugVST3::getBusArrangement(BusDirection dir, int32 index, SpeakerArrangement& arr) {
@@ -71,16 +76,21 @@ tresult PLUGIN_API IPlugVST3::canProcessSampleSize(int32 symbolicSampleSize) {
     return validSampleSize(symbolicSampleSize) ? kResultOk : kResultFalse;
 }
 
-uint32 PLUGIN_API IPlugVST3::getLatencySamples() { return static_cast<uint32>(std::max(GetLatency(), 0)); }
+uint32 PLUGIN_API IPlugVST3::getLatencySamples() {
+    return static_cast<uint32>(std::max(GetLatency(), 0));
+}
 
-uint32 PLUGIN_API IPlugVST3::getTailSamples() { return kNoTail; }
+uint32 PLUGIN_API IPlugVST3::getTailSamples() {
+    return kNoTail;
+}
 
 tresult PLUGIN_API IPlugVST3::setupProcessing(ProcessSetup& setup) {
     return withoutExceptions([&] {
         if (!mInitialized) return kNotInitialized;
         // Set-up belongs to the inactive state; the audio thread may be using the buffers otherwise.
         if (mActive) return kResultFalse;
-        if (!validSampleSize(setup.symbolicSampleSize) || setup.maxSamplesPerBlock <= 0) return kInvalidArgument;
+        if (!validSampleSize(setup.symbolicSampleSize) || setup.maxSamplesPerBlock <= 0)
+            return kInvalidArgument;
         mBuffers.allocate(GetChannelIO().totalInputChannels(), GetChannelIO().totalOutputChannels(),
                           setup.maxSamplesPerBlock);
         OnReset();
@@ -147,7 +157,8 @@ void IPlugVST3::deliverMidi(const ProcessData& data, int start, int frames, bool
             for (int32 p = 0; p < points; ++p) {
                 int32 offset = 0;
                 ParamValue value = 0.0;
-                if (queue->getPoint(p, offset, value) != kResultOk || !inPiece(offset, start, frames, lastPiece))
+                if (queue->getPoint(p, offset, value) != kResultOk ||
+                    !inPiece(offset, start, frames, lastPiece))
                     continue;
                 if (controllerMessage(offset - start, controller, value, msg)) ProcessMidiMsg(msg);
             }
@@ -158,7 +169,8 @@ void IPlugVST3::deliverMidi(const ProcessData& data, int start, int frames, bool
     const int32 count = events.getEventCount();
     for (int32 i = 0; i < count; ++i) {
         Event e{};
-        if (events.getEvent(i, e) != kResultOk || !inPiece(e.sampleOffset, start, frames, lastPiece)) continue;
+        if (events.getEvent(i, e) != kResultOk || !inPiece(e.sampleOffset, start, frames, lastPiece))
+            continue;
         const int offset = e.sampleOffset - start;
         bool made = false;
         switch (e.type) {
@@ -169,8 +181,8 @@ void IPlugVST3::deliverMidi(const ProcessData& data, int start, int frames, bool
             made = noteOffMessage(offset, e.noteOff.channel, e.noteOff.pitch, msg);
             break;
         case Event::kPolyPressureEvent:
-            made = polyPressureMessage(offset, e.polyPressure.channel, e.polyPressure.pitch, e.polyPressure.pressure,
-                                       msg);
+            made = polyPressureMessage(offset, e.polyPressure.channel, e.polyPressure.pitch,
+                                       e.polyPressure.pressure, msg);
             break;
         default:
             break;
@@ -182,7 +194,8 @@ void IPlugVST3::deliverMidi(const ProcessData& data, int start, int frames, bool
 void IPlugVST3::renderPiece(ProcessData& data, int start, int frames) {
     bindChannels(data, start, frames);
     // While bypassed the render is skipped and the host hears silence.
-    if (!mBypassed.load(std::memory_order_relaxed)) ProcessBlock(mBuffers.inputs(), mBuffers.outputs(), frames);
+    if (!mBypassed.load(std::memory_order_relaxed))
+        ProcessBlock(mBuffers.inputs(), mBuffers.outputs(), frames);
     finishOutputs(data, start, frames);
 }
 
@@ -194,7 +207,8 @@ void IPlugVST3::bindChannels(ProcessData& data, int start, int frames) {
         const bool active = mBuses.isAudioBusActive(BusLayout::kIn, b);
         for (int c = 0; c < bus.channels; ++c) {
             const int channel = bus.firstChannel + c;
-            void* host = active ? hostChannel(data.inputs, data.numInputs, b, c, data.symbolicSampleSize) : nullptr;
+            void* host =
+                active ? hostChannel(data.inputs, data.numInputs, b, c, data.symbolicSampleSize) : nullptr;
             double* scratch = mBuffers.scratchInput(channel);
             if (host && host64) {
                 mBuffers.inputs()[channel] = static_cast<double*>(host) + start;
@@ -212,8 +226,10 @@ void IPlugVST3::bindChannels(ProcessData& data, int start, int frames) {
         const bool active = mBuses.isAudioBusActive(BusLayout::kOut, b);
         for (int c = 0; c < bus.channels; ++c) {
             const int channel = bus.firstChannel + c;
-            void* host = active && host64 ? hostChannel(data.outputs, data.numOutputs, b, c, kSample64) : nullptr;
-            mBuffers.outputs()[channel] = host ? static_cast<double*>(host) + start : mBuffers.scratchOutput(channel);
+            void* host =
+                active && host64 ? hostChannel(data.outputs, data.numOutputs, b, c, kSample64) : nullptr;
+            mBuffers.outputs()[channel] =
+                host ? static_cast<double*>(host) + start : mBuffers.scratchOutput(channel);
         }
     }
 }
@@ -235,7 +251,8 @@ void IPlugVST3::finishOutputs(ProcessData& data, int start, int frames) {
                 if (!audible) std::fill_n(static_cast<double*>(host) + start, frames, 0.0);
             } else if (audible) {
                 float* out = static_cast<float*>(host) + start;
-                for (int i = 0; i < frames; ++i) out[i] = static_cast<float>(rendered[i]);
+                for (int i = 0; i < frames; ++i)
+                    out[i] = static_cast<float>(rendered[i]);
             } else {
                 std::fill_n(static_cast<float*>(host) + start, frames, 0.0f);
             }

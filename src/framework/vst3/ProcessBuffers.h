@@ -6,7 +6,7 @@
 #include <vector>
 
 class ProcessBuffers {
-public:
+  public:
     // [setup] Throws std::bad_alloc when memory runs out (the buffers are then unusable).
     void allocate(int inputChannels, int outputChannels, int maxFrames);
     bool allocated() const { return mMaxFrames > 0; }
@@ -20,8 +20,10 @@ public:
     double** inputs() { return mInputs.data(); }
     double** outputs() { return mOutputs.data(); }
 
-private:
-    std::size_t offset(int channel) const { return static_cast<std::size_t>(channel) * static_cast<std::size_t>(mMaxFrames); }
+  private:
+    std::size_t offset(int channel) const {
+        return static_cast<std::size_t>(channel) * static_cast<std::size_t>(mMaxFrames);
+    }
 
     int mMaxFrames = 0;
     std::vector<double> mInputScratch, mOutputScratch;

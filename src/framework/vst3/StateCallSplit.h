@@ -6,21 +6,21 @@
 #include "vst3/EditController.h"
 
 class ComponentStateCalls : public vst3::IComponent {
-public:
+  public:
     vst3::tresult PLUGIN_API setState(vst3::IBStream* state) final { return restoreComponentState(state); }
     vst3::tresult PLUGIN_API getState(vst3::IBStream* state) final { return saveComponentState(state); }
 
-protected:
+  protected:
     virtual vst3::tresult restoreComponentState(vst3::IBStream* state) = 0; // [UI]
     virtual vst3::tresult saveComponentState(vst3::IBStream* state) = 0;    // [UI]
 };
 
 class ControllerStateCalls : public vst3::IEditController {
-public:
+  public:
     vst3::tresult PLUGIN_API setState(vst3::IBStream* state) final { return restoreControllerState(state); }
     vst3::tresult PLUGIN_API getState(vst3::IBStream* state) final { return saveControllerState(state); }
 
-protected:
+  protected:
     virtual vst3::tresult restoreControllerState(vst3::IBStream* state) = 0; // [UI]
     virtual vst3::tresult saveControllerState(vst3::IBStream* state) = 0;    // [UI]
 };

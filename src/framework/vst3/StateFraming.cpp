@@ -42,7 +42,9 @@ bool readWholeStream(StateStream& stream, IByteChunk& chunk, bool keepReadingAft
     }
 }
 
-char16_t lowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+char16_t lowerAscii(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
 } // namespace
 
 bool saveFramedState(const IPluginBase& plugin, bool bypassed, StateStream& stream) {
@@ -50,7 +52,8 @@ bool saveFramedState(const IPluginBase& plugin, bool bypassed, StateStream& stre
     if (!plugin.SerializeState(chunk)) return false;
     const int32_t flag = bypassed ? 1 : 0;
     uint8_t flagBytes[kFlagSize];
-    for (int i = 0; i < kFlagSize; ++i) flagBytes[i] = static_cast<uint8_t>(static_cast<uint32_t>(flag) >> (8 * i));
+    for (int i = 0; i < kFlagSize; ++i)
+        flagBytes[i] = static_cast<uint8_t>(static_cast<uint32_t>(flag) >> (8 * i));
     return writeAll(stream, chunk.GetData(), chunk.Size()) && writeAll(stream, flagBytes, kFlagSize);
 }
 

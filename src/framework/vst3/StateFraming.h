@@ -8,7 +8,7 @@
 
 // A byte stream as the framing uses it (the wrapper adapts the host's stream to it).
 class StateStream {
-public:
+  public:
     // Reads up to `size` bytes into `buffer`, setting `got` to the bytes delivered (possibly fewer than
     // asked even before the end). Returns false when the stream reports a failure.
     virtual bool read(void* buffer, int size, int& got) = 0;
@@ -17,7 +17,7 @@ public:
     // Moves to `pos` bytes from the start. Returns false when the stream cannot.
     virtual bool seekFromStart(int64_t pos) = 0;
 
-protected:
+  protected:
     ~StateStream() = default;
 };
 
