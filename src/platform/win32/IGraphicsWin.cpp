@@ -1,0 +1,270 @@
+#include "IGraphicsWin.h"
+
+#include <windows.h>
+#include <windowsx.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"TessivarEditorWindow";
+constexpr UINT_PTR kFrameTimer = 1;
+
+// Windows of our class that exist. A DLL's window classes survive its unloading, so the class is
+// registered with the first window and unregistered with the last.
+int gWindowCount = 0;
+
+HINSTANCE codeModule() {
+    HMODULE module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&codeModule), &module);
+    return module;
+}
+
+// Resource names are stored in upper case; ours are ASCII file names.
+std::wstring resourceName(const std::string& name) {
+    std::wstring wide;
+    for (const char c : name) wide += static_cast<wchar_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return wide;
+}
+
+IMouseMod modifiers(WPARAM wParam, bool left, bool right) {
+    IMouseMod mod;
+    mod.L = left;
+    mod.R = right;
+    mod.S = (wParam & MK_SHIFT) != 0;
+    mod.C = (wParam & MK_CONTROL) != 0;
+    mod.A = GetKeyState(VK_MENU) < 0;
+    return mod;
+}
+
+} // namespace
+
+struct IGraphicsWin::Platform {
+    static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    static LRESULT Handle(IGraphicsWin& g, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    static bool RegisterWindowClass();
+    static void UnregisterWindowClass();
+};
+
+bool IGraphicsWin::Platform::RegisterWindowClass() {
+    if (gWindowCount++ > 0) return true;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = WndProc;
+    wc.hInstance = codeModule();
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = kWindowClass;
+    if (RegisterClassExW(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS) return true;
+    --gWindowCount;
+    return false;
+}
+
+void IGraphicsWin::Platform::UnregisterWindowClass() {
+    if (--gWindowCount == 0) UnregisterClassW(kWindowClass, codeModule());
+}
+
+LRESULT CALLBACK IGraphicsWin::Platform::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* g = reinterpret_cast<IGraphicsWin*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!g) return DefWindowProcW(hwnd, msg, wParam, lParam);
+    try {
+        return Handle(*g, hwnd, msg, wParam, lParam);
+    } catch (...) {
+        return 0; // nothing may unwind into the host's message loop
+    }
+}
+
+// After a call into the mouse handlers `g` may be gone (a handler can close the editor): nothing of it
+// is touched once one has been made.
+LRESULT IGraphicsWin::Platform::Handle(IGraphicsWin& g, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const float scale = g.GetTotalScale();
+    const float x = static_cast<float>(GET_X_LPARAM(lParam)) / scale;
+    const float y = static_cast<float>(GET_Y_LPARAM(lParam)) / scale;
+    switch (msg) {
+    case WM_TIMER:
+        if (wParam != kFrameTimer) break;
+        g.PollParameters();
+        if (g.IsDirty()) {
+            const PixelRect area = g.PaintDirty();
+            if (!area.Empty()) {
+                HDC dc = GetDC(hwnd);
+                g.Present(area, dc);
+                ReleaseDC(hwnd, dc);
+            }
+        }
+        return 0;
+    case WM_PAINT: {
+        // Whatever is dirty joins the region Windows asks for, so it is blitted with it.
+        if (g.IsDirty()) {
+            const PixelRect area = g.PaintDirty();
+            const RECT dirty{area.x0, area.y0, area.x1, area.y1};
+            if (!area.Empty()) InvalidateRect(hwnd, &dirty, FALSE);
+        }
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        g.Present({ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom}, dc);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        // Captured so that the release comes back here wherever the pointer is.
+        SetCapture(hwnd);
+        g.mLastX = x, g.mLastY = y;
+        if (msg == WM_LBUTTONDOWN)
+            g.OnMouseDown(x, y, modifiers(wParam, true, false));
+        else
+            g.OnMouseDblClick(x, y, modifiers(wParam, true, false));
+        return 0;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+        g.OnMouseDown(x, y, modifiers(wParam, false, true));
+        return 0;
+    case WM_LBUTTONUP:
+        // The capture goes before the handler runs: a modal dialog inside it needs the mouse.
+        g.mReleasingCapture = true;
+        ReleaseCapture();
+        g.mReleasingCapture = false;
+        g.OnMouseUp(x, y, modifiers(wParam, true, false));
+        return 0;
+    case WM_MOUSEMOVE: {
+        if (!g.mTrackingLeave) {
+            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd, 0};
+            g.mTrackingLeave = TrackMouseEvent(&track) != FALSE;
+        }
+        const float dX = x - g.mLastX, dY = y - g.mLastY;
+        g.mLastX = x, g.mLastY = y;
+        if ((wParam & MK_LBUTTON) && g.GetCapturedControl())
+            g.OnMouseDrag(x, y, dX, dY, modifiers(wParam, true, false));
+        else
+            g.OnMouseOver(x, y, modifiers(wParam, false, false));
+        return 0;
+    }
+    case WM_MOUSELEAVE:
+        g.mTrackingLeave = false;
+        if (!g.GetCapturedControl()) g.OnMouseOut();
+        return 0;
+    case WM_CAPTURECHANGED:
+        // Another window took the mouse while a button was held: the release will not come, so the
+        // gesture ends here, where the pointer was last seen.
+        if (!g.mReleasingCapture && reinterpret_cast<HWND>(lParam) != hwnd && g.GetCapturedControl())
+            g.OnMouseUp(g.mLastX, g.mLastY, IMouseMod{true});
+        return 0;
+    case WM_NCDESTROY:
+        // Also when the host destroys its window first.
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        g.mWnd = nullptr;
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+IGraphicsWin::IGraphicsWin(IPluginBase& delegate, int w, int h, int fps, float scale)
+    : IGraphics(delegate, w, h, fps, scale) {}
+
+IGraphicsWin::~IGraphicsWin() { PlatformCloseWindow(); }
+
+bool IGraphicsWin::LoadResourceData(const std::string& fileName, const char* type, std::vector<uint8_t>& out) {
+    HMODULE module = mInstance ? static_cast<HMODULE>(mInstance) : GetModuleHandleW(nullptr);
+    HRSRC found = FindResourceW(module, resourceName(fileName).c_str(), resourceName(type).c_str());
+    if (!found) return false;
+    HGLOBAL loaded = LoadResource(module, found);
+    const DWORD size = SizeofResource(module, found);
+    const auto* data = loaded ? static_cast<const uint8_t*>(LockResource(loaded)) : nullptr;
+    if (!data || size == 0) return false;
+    out.assign(data, data + size);
+    return true;
+}
+
+void* IGraphicsWin::PlatformOpenWindow(void* parent) {
+    if (mWnd || !Platform::RegisterWindowClass()) return nullptr;
+    HWND hwnd = CreateWindowExW(0, kWindowClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, WindowWidth(), WindowHeight(),
+                                static_cast<HWND>(parent), nullptr, codeModule(), this);
+    if (!hwnd) {
+        Platform::UnregisterWindowClass();
+        return nullptr;
+    }
+    mWnd = hwnd;
+    mHoldsClass = true;
+    CreateBackBuffer();
+    SetTimer(hwnd, kFrameTimer, static_cast<UINT>(1000 / (FPS() > 0 ? FPS() : 60)), nullptr);
+    return hwnd;
+}
+
+void IGraphicsWin::PlatformCloseWindow() {
+    if (mWnd) {
+        HWND hwnd = static_cast<HWND>(mWnd);
+        KillTimer(hwnd, kFrameTimer);
+        // Destroying the window takes the capture away: that must not count as a release.
+        mReleasingCapture = true;
+        DestroyWindow(hwnd);
+        mReleasingCapture = false;
+        mWnd = nullptr;
+    }
+    FreeBackBuffer();
+    if (mHoldsClass) {
+        mHoldsClass = false;
+        Platform::UnregisterWindowClass();
+    }
+}
+
+void IGraphicsWin::PlatformResize() {
+    if (!mWnd) return;
+    SetWindowPos(static_cast<HWND>(mWnd), nullptr, 0, 0, WindowWidth(), WindowHeight(),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CreateBackBuffer();
+}
+
+void IGraphicsWin::CreateBackBuffer() {
+    FreeBackBuffer();
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = WindowWidth();
+    info.bmiHeader.biHeight = -WindowHeight(); // top-down, as the surface
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC dc = dib ? CreateCompatibleDC(nullptr) : nullptr;
+    if (!dc) {
+        if (dib) DeleteObject(dib);
+        return;
+    }
+    mOldBitmap = SelectObject(dc, dib);
+    mMemDC = dc, mDib = dib;
+    mDibBits = static_cast<uint32_t*>(bits);
+    mDibWidth = WindowWidth(), mDibHeight = WindowHeight();
+}
+
+void IGraphicsWin::FreeBackBuffer() {
+    if (!mMemDC) return;
+    SelectObject(static_cast<HDC>(mMemDC), mOldBitmap);
+    DeleteDC(static_cast<HDC>(mMemDC));
+    DeleteObject(static_cast<HBITMAP>(mDib));
+    mMemDC = mDib = mOldBitmap = nullptr;
+    mDibBits = nullptr;
+    mDibWidth = mDibHeight = 0;
+}
+
+void IGraphicsWin::Present(const PixelRect& area, void* dc) {
+    const PixelImage& surface = GetSurface();
+    if (!mMemDC || surface.width != mDibWidth || surface.height != mDibHeight) return;
+    const PixelRect r = area.Intersect(surface.Bounds());
+    if (r.Empty()) return;
+    for (int y = r.y0; y < r.y1; ++y)
+        std::memcpy(mDibBits + static_cast<size_t>(y) * static_cast<size_t>(mDibWidth) + r.x0, surface.Row(y) + r.x0,
+                    static_cast<size_t>(r.W()) * sizeof(uint32_t));
+    GdiFlush();
+    BitBlt(static_cast<HDC>(dc), r.x0, r.y0, r.W(), r.H(), static_cast<HDC>(mMemDC), r.x0, r.y0, SRCCOPY);
+    ++mBlits;
+}

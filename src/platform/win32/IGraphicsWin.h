@@ -1,0 +1,49 @@
+#pragma once
+// The editor's window on Windows: a child of the host's window that shows the graphics context's
+// surface. A timer at the context's frame rate takes over parameter values and repaints only what is
+// dirty, with one blit per repaint. The mouse is captured while a button is down, a double-click reaches
+// the context as a double-click (which a switch treats as one more press), and every event is handed
+// over in logical pixels. Bitmaps and fonts are resources of the module set with SetWinModuleHandle.
+//
+// The only place where the editor calls the window APIs. Threads: [UI] throughout.
+#include "framework/graphics/IGraphics.h"
+
+class IGraphicsWin final : public IGraphics {
+public:
+    IGraphicsWin(IPluginBase& delegate, int w, int h, int fps, float scale);
+    ~IGraphicsWin() override;
+
+    // The module whose resources hold the bitmaps and fonts; null: the program's own.
+    void SetWinModuleHandle(void* instance) { mInstance = instance; }
+    void* GetWindow() const { return mWnd; }
+    // Blits to the window so far.
+    unsigned long long BlitCount() const { return mBlits; }
+
+    struct Platform; // the window procedure's side
+
+protected:
+    bool LoadResourceData(const std::string& fileName, const char* type, std::vector<uint8_t>& out) override;
+    void* PlatformOpenWindow(void* parent) override;
+    void PlatformCloseWindow() override;
+    void PlatformResize() override;
+
+private:
+    void CreateBackBuffer();
+    void FreeBackBuffer();
+    // Copies the surface's `area` to the back buffer and blits it to the window.
+    void Present(const PixelRect& area, void* dc);
+
+    void* mInstance = nullptr;
+    void* mWnd = nullptr;
+    void* mMemDC = nullptr;
+    void* mDib = nullptr;
+    void* mOldBitmap = nullptr;
+    uint32_t* mDibBits = nullptr;
+    int mDibWidth = 0, mDibHeight = 0;
+    unsigned long long mBlits = 0;
+    // Mouse state between messages.
+    bool mTrackingLeave = false;
+    bool mReleasingCapture = false; // our own release (or the window's end) is not a lost capture
+    bool mHoldsClass = false;
+    float mLastX = 0.f, mLastY = 0.f;
+};
