@@ -1,0 +1,347 @@
+// The file-open dialog for real, under Wine and a display (scripts/with-wine provides one). The test thread
+// is the UI thread, with COM initialised as a host does; a second thread plays the user: it waits for the
+// dialog, reads what it shows, and types a name and presses Open, or presses Cancel.
+#include "editor/DialogEventHandler.h"
+#include "editor/SampleFileChooser.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <commctrl.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <process.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr HRESULT kCancelled = HRESULT_FROM_WIN32(ERROR_CANCELLED);
+constexpr HRESULT kFolderRejected = static_cast<HRESULT>(0xFFFFFFFF);
+constexpr int kFileNameEdit = 1152;
+constexpr int kFileTypeCombo = 1136;
+
+std::wstring classOf(HWND window) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+// A visible dialog-class window of this process other than `except`: the file dialog, or a message box.
+HWND findOwnDialog(HWND except) {
+    struct Search {
+        HWND except;
+        HWND found = nullptr;
+    } search{except};
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(param);
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            if (window == s.except || process != GetCurrentProcessId() || !IsWindowVisible(window) ||
+                classOf(window) != L"#32770")
+                return TRUE;
+            s.found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND findDescendant(HWND parent, const wchar_t* className) {
+    struct Search {
+        const wchar_t* className;
+        HWND found = nullptr;
+    } search{className};
+    EnumChildWindows(
+        parent,
+        [](HWND window, LPARAM param) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(param);
+            if (classOf(window) != s.className) return TRUE;
+            s.found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::vector<std::wstring> viewItems(HWND list) {
+    std::vector<std::wstring> items;
+    const auto count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[512] = {};
+        LVITEMW item{};
+        item.pszText = text;
+        item.cchTextMax = 512;
+        SendMessageW(list, LVM_GETITEMTEXTW, i, reinterpret_cast<LPARAM>(&item));
+        items.emplace_back(text);
+    }
+    return items;
+}
+
+bool contains(const std::vector<std::wstring>& items, const std::wstring& item) {
+    return std::find(items.begin(), items.end(), item) != items.end();
+}
+
+struct Seen {
+    bool dialogShown = false;
+    std::vector<std::wstring> types;
+    int selectedType = -1; // 0-based, as the combo box counts
+    std::vector<std::wstring> items;
+    std::vector<std::wstring> itemsAfterTypeSwitch;
+    bool anotherWindowAppeared = false; // e.g. a message box that the pick was refused
+};
+
+struct Script {
+    int switchToType = 0;                 // 1-based; 0 leaves the type as it is
+    std::optional<std::wstring> openName; // typed and opened; none presses Cancel
+};
+
+class DialogDriver {
+  public:
+    explicit DialogDriver(Script script) : thread_([this, script] { run(script); }) {}
+    ~DialogDriver() {
+        if (thread_.joinable()) finish();
+    }
+    // After the dialog call has returned.
+    Seen finish() {
+        done_ = true;
+        thread_.join();
+        return seen_;
+    }
+
+  private:
+    template <typename Condition> bool waitFor(Condition condition, int milliseconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (!done_ && std::chrono::steady_clock::now() < end) {
+            if (condition()) return true;
+            Sleep(20);
+        }
+        return false;
+    }
+
+    std::vector<std::wstring> settledItems(HWND list) {
+        std::vector<std::wstring> items;
+        waitFor([&] { return !(items = viewItems(list)).empty(); }, 3000);
+        return items;
+    }
+
+    void run(const Script& script) {
+        HWND dialog = nullptr;
+        if (!waitFor([&] { return (dialog = findOwnDialog(nullptr)) != nullptr; }, 20000)) return;
+        seen_.dialogShown = true;
+        HWND list = nullptr;
+        waitFor([&] { return (list = findDescendant(dialog, L"SysListView32")) != nullptr; }, 3000);
+        seen_.items = settledItems(list);
+
+        HWND types = GetDlgItem(dialog, kFileTypeCombo);
+        const auto count = static_cast<int>(SendMessageW(types, CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            wchar_t text[256] = {};
+            SendMessageW(types, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+            seen_.types.emplace_back(text);
+        }
+        seen_.selectedType = static_cast<int>(SendMessageW(types, CB_GETCURSEL, 0, 0));
+
+        if (script.switchToType > 0) {
+            SendMessageW(types, CB_SETCURSEL, script.switchToType - 1, 0);
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kFileTypeCombo, CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(types));
+            seen_.itemsAfterTypeSwitch = settledItems(list);
+        }
+
+        if (script.openName) {
+            SendMessageW(GetDlgItem(dialog, kFileNameEdit), WM_SETTEXT, 0,
+                         reinterpret_cast<LPARAM>(script.openName->c_str()));
+            press(dialog, IDOK);
+        } else {
+            press(dialog, IDCANCEL);
+        }
+        // Whatever went wrong, do not leave the test thread blocked in the dialog.
+        while (!waitFor([&] { return !IsWindow(dialog); }, 5000) && !done_) {
+            if (HWND other = findOwnDialog(dialog)) {
+                seen_.anotherWindowAppeared = true;
+                press(other, IDOK);
+            }
+            press(dialog, IDCANCEL);
+        }
+    }
+
+    static void press(HWND dialog, int button) {
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
+    }
+
+    std::atomic<bool> done_{false};
+    Seen seen_;
+    std::thread thread_; // last: the thread starts once the members it uses exist
+};
+
+struct Outcome {
+    HRESULT result;
+    Seen seen;
+};
+
+Outcome choose(const Script& script) {
+    DialogDriver driver(script);
+    const HRESULT result = chooseSampleFile();
+    return {result, driver.finish()};
+}
+
+class FileChooserTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr)
+            << "the dialog needs a display: run under scripts/with-wine";
+        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+        folder_ = fs::temp_directory_path() /
+                  (L"tessivar-chooser-" + std::to_wstring(_getpid()) + L" \u00C4rger \U0001F941");
+        fs::remove_all(folder_);
+        fs::create_directory(folder_);
+        fs::create_directory(folder_ / "takes");
+        for (const wchar_t* name : {L"pick.wav", L"other.wav", L"notes.txt"})
+            std::ofstream(folder_ / name) << "x";
+        lastChosenPath = (folder_ / "current.wav").wstring();
+    }
+    void TearDown() override {
+        lastChosenPath.clear();
+        CoUninitialize();
+        fs::remove_all(folder_);
+    }
+
+    // What the dialog shows when it is given no folder: its own default location.
+    static std::vector<std::wstring> defaultLocationItems() {
+        IFileDialog* dialog = nullptr;
+        EXPECT_EQ(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileDialog,
+                                   reinterpret_cast<void**>(&dialog)),
+                  S_OK);
+        if (dialog == nullptr) return {};
+        DialogDriver driver(Script{});
+        dialog->Show(nullptr);
+        dialog->Release();
+        return driver.finish().items;
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(FileChooserTest, OpensInTheSlotsFolderWithTheFileTypesAndStoresThePickedPath) {
+    for (const wchar_t* typed : {L"pick.wav", L"pick"}) { // the second gets the default extension
+        lastChosenPath = (folder_ / "current.wav").wstring();
+        const Outcome outcome = choose({0, typed});
+        EXPECT_EQ(outcome.result, S_OK);
+        EXPECT_EQ(lastChosenPath, (folder_ / "pick.wav").wstring());
+        EXPECT_FALSE(outcome.seen.anotherWindowAppeared);
+        EXPECT_TRUE(contains(outcome.seen.items, L"takes"));
+        EXPECT_TRUE(contains(outcome.seen.items, L"pick.wav") || contains(outcome.seen.items, L"pick"));
+        EXPECT_EQ(outcome.seen.types,
+                  (std::vector<std::wstring>{L"Sound (*.wav)", L"Word Document (*.doc)",
+                                             L"Web Page (*.htm; *.html)", L"Text Document (*.txt)",
+                                             L"All Documents (*.*)"}));
+        EXPECT_EQ(outcome.seen.selectedType, 0);
+    }
+}
+
+TEST_F(FileChooserTest, SwitchingTheFileTypeOnlyChangesTheFilter) {
+    const Outcome outcome = choose({4, L"pick.wav"});
+    EXPECT_EQ(outcome.result, S_OK);
+    EXPECT_EQ(lastChosenPath, (folder_ / "pick.wav").wstring());
+    EXPECT_NE(outcome.seen.itemsAfterTypeSwitch, outcome.seen.items);
+    EXPECT_TRUE(contains(outcome.seen.itemsAfterTypeSwitch, L"takes"));
+}
+
+TEST_F(FileChooserTest, CancelLeavesThePathExactlyAsItWas) {
+    for (const std::wstring& before :
+         {(folder_ / "current.wav").wstring(), std::wstring(), std::wstring(L"no separator at all  ")}) {
+        lastChosenPath = before;
+        const Outcome outcome = choose({});
+        EXPECT_TRUE(outcome.seen.dialogShown);
+        EXPECT_EQ(outcome.result, kCancelled);
+        EXPECT_EQ(lastChosenPath, before);
+    }
+}
+
+TEST_F(FileChooserTest, NoPathOrAMissingFolderOpensAtTheDefaultLocation) {
+    const std::vector<std::wstring> defaultItems = defaultLocationItems();
+    ASSERT_FALSE(defaultItems.empty());
+    ASSERT_FALSE(contains(defaultItems, L"takes")); // so the comparisons below can tell the two apart
+
+    for (const std::wstring& before :
+         {std::wstring(), (folder_ / "gone" / "deeper" / "kick.wav").wstring()}) {
+        lastChosenPath = before;
+        const Outcome outcome = choose({});
+        EXPECT_EQ(outcome.result, kCancelled);
+        EXPECT_EQ(outcome.seen.items, defaultItems);
+        EXPECT_EQ(lastChosenPath, before);
+    }
+}
+
+TEST_F(FileChooserTest, APathWithoutSeparatorIsTakenWholeAsTheFolder) {
+    lastChosenPath = L"C:";
+    const Outcome outcome = choose({});
+    EXPECT_EQ(outcome.result, kCancelled);
+    EXPECT_TRUE(contains(outcome.seen.items, L"windows"));
+    EXPECT_TRUE(contains(outcome.seen.items, L"users"));
+}
+
+TEST_F(FileChooserTest, AFolderTheShellRejectsNeverShowsTheDialog) {
+    // Wine's shell refuses network paths as parsing names with E_INVALIDARG.
+    const std::wstring before = L"\\\\server\\share\\kick.wav";
+    lastChosenPath = before;
+    const Outcome outcome = choose({});
+    EXPECT_EQ(outcome.result, kFolderRejected);
+    EXPECT_FALSE(outcome.seen.dialogShown);
+    EXPECT_EQ(lastChosenPath, before);
+}
+
+TEST_F(FileChooserTest, WithoutComOnTheThreadTheDialogIsNotCreated) {
+    const std::wstring before = lastChosenPath;
+    HRESULT result = S_OK;
+    std::thread([&] { result = chooseSampleFile(); }).join();
+    EXPECT_EQ(result, CO_E_NOTINITIALIZED);
+    EXPECT_EQ(lastChosenPath, before);
+}
+
+TEST_F(FileChooserTest, EventSinkLayoutAndInterfaces) {
+    auto* handler = new CDialogEventHandler();
+    const auto* base = reinterpret_cast<const char*>(handler);
+    const auto count = [&] { return *reinterpret_cast<const LONG*>(base + 2 * sizeof(void*)); };
+    EXPECT_EQ(count(), 1);
+
+    void* unknown = nullptr;
+    void* events = nullptr;
+    void* controlEvents = nullptr;
+    EXPECT_EQ(handler->QueryInterface(IID_IUnknown, &unknown), S_OK);
+    EXPECT_EQ(handler->QueryInterface(IID_IFileDialogEvents, &events), S_OK);
+    EXPECT_EQ(handler->QueryInterface(IID_IFileDialogControlEvents, &controlEvents), S_OK);
+    EXPECT_EQ(unknown, base);
+    EXPECT_EQ(events, base);
+    EXPECT_EQ(controlEvents, base + sizeof(void*));
+    EXPECT_EQ(count(), 4);
+
+    void* other = reinterpret_cast<void*>(1);
+    EXPECT_EQ(handler->QueryInterface(IID_IFileDialog, &other), E_NOINTERFACE);
+    EXPECT_EQ(other, nullptr);
+
+    // The open dialog has no save side: the type-change notification passes that query's failure on.
+    IFileDialog* dialog = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileDialog,
+                               reinterpret_cast<void**>(&dialog)),
+              S_OK);
+    EXPECT_EQ(handler->OnTypeChange(dialog), E_NOINTERFACE);
+    dialog->Release();
+
+    static_cast<IFileDialogControlEvents*>(controlEvents)->Release();
+    static_cast<IUnknown*>(unknown)->Release();
+    static_cast<IFileDialogEvents*>(events)->Release();
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(handler->Release(), 0u);
+}
+
+} // namespace
