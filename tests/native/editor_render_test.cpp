@@ -2,6 +2,7 @@
 // draw scales 1 and 2, with a pressed button, the corner resizer and the dirty areas.
 #include "editor/EditorLayout.h"
 #include "editor_recording_plugin.h"
+#include "editor_reference_image.h"
 #include "framework/graphics/Compositor.h"
 #include "framework/graphics/ICornerResizerControl.h"
 #include "framework/graphics/IGraphics.h"
@@ -16,6 +17,9 @@
 
 namespace {
 
+using editor_reference::inResizerSquare;
+using editor_reference::closeTo;
+using editor_reference::over;
 constexpr IMouseMod kLeft{true};
 
 PixelImage decodeFile(const std::string& name) {
@@ -24,43 +28,7 @@ PixelImage decodeFile(const std::string& name) {
     return DecodePng(data.data(), data.size());
 }
 
-int channel(uint32_t p, int c) { return static_cast<int>((p >> (8 * c)) & 0xFF); }
-
-// Premultiplied source over destination, in exact arithmetic.
-uint32_t over(uint32_t src, uint32_t dst) {
-    const double keep = (255 - channel(src, 3)) / 255.0;
-    uint32_t out = 0;
-    for (int c = 0; c < 4; ++c)
-        out |= static_cast<uint32_t>(std::lround(channel(src, c) + channel(dst, c) * keep)) << (8 * c);
-    return out;
-}
-
-bool near(uint32_t a, uint32_t b, int tolerance) {
-    for (int c = 0; c < 4; ++c)
-        if (std::abs(channel(a, c) - channel(b, c)) > tolerance) return false;
-    return true;
-}
-
-// The editor at scale 1 from the files: background, then every button's frame for its value.
-PixelImage referenceComposite(const IGraphics& ui) {
-    PixelImage out = decodeFile("background.png");
-    static const char* const kNotes[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-    for (int tag = 1; tag <= 36; ++tag) {
-        const int slot = (tag - 1) % 12;
-        const std::string file = tag <= 12 ? std::string("btnFolder") + kNotes[slot] + ".png"
-                                 : tag <= 24 ? "btnUp.png" : "btnDown.png";
-        const PixelImage strip = decodeFile(file);
-        const IControl* button = ui.GetControlWithTag(tag);
-        const int frameW = strip.width / 2, frame = button->GetValue() > 0.5 ? 1 : 0;
-        const int x0 = static_cast<int>(button->GetRECT().L), y0 = static_cast<int>(button->GetRECT().T);
-        for (int y = 0; y < strip.height; ++y)
-            for (int x = 0; x < frameW; ++x)
-                out.Row(y0 + y)[x0 + x] = over(strip.Row(y)[frame * frameW + x], out.Row(y0 + y)[x0 + x]);
-    }
-    return out;
-}
-
-bool inResizerSquare(int x, int y, int scale) { return x >= (1024 - 20) * scale && y >= (384 - 20) * scale; }
+PixelImage referenceComposite(const IGraphics& ui) { return editor_reference::composite(ui, decodeFile); }
 
 struct OpenEditor {
     RecordingPlugin plugin;
@@ -87,7 +55,7 @@ TEST(EditorRender, ScaleOneMatchesTheFilesPixelForPixel) {
     int mismatches = 0;
     for (int y = 0; y < 384; ++y)
         for (int x = 0; x < 1024; ++x)
-            if (!inResizerSquare(x, y, 1) && !near(surface.Row(y)[x], expected.Row(y)[x], 1)) ++mismatches;
+            if (!inResizerSquare(x, y, 1) && !closeTo(surface.Row(y)[x], expected.Row(y)[x], 1)) ++mismatches;
     EXPECT_EQ(mismatches, 0);
     // The pressed frames differ from the resting ones where the faces are.
     EXPECT_NE(surface.Row(285)[300], referenceComposite(OpenEditor().ui.operator*()).Row(285)[300]);
@@ -117,7 +85,7 @@ TEST(EditorRender, ScaleTwoIsTheScaleOnePictureDoubled) {
             if (!flat) continue;
             ++checked;
             for (int q = 0; q < 4; ++q)
-                if (!near(two.Row(2 * y + q / 2)[2 * x + q % 2], p, 1)) ++mismatches;
+                if (!closeTo(two.Row(2 * y + q / 2)[2 * x + q % 2], p, 1)) ++mismatches;
         }
     }
     EXPECT_GT(checked, 300000);
@@ -132,7 +100,7 @@ TEST(EditorRender, CornerResizerIsFaintAtRestAndBlackWhenHoveredOrDragged) {
     const uint32_t faint = over(PremultipliedPixel(10, 0, 0, 0), background);
     const uint32_t black = PremultipliedPixel(255, 0, 0, 0);
     const auto pixel = [&](int x, int y) { return ui.GetSurface().Row(y)[x]; };
-    EXPECT_TRUE(near(pixel(1022, 382), faint, 1));
+    EXPECT_TRUE(closeTo(pixel(1022, 382), faint, 1));
     EXPECT_EQ(pixel(1006, 366), background); // above the diagonal
     EXPECT_EQ(pixel(1003, 382), background); // left of the square
 
@@ -142,7 +110,7 @@ TEST(EditorRender, CornerResizerIsFaintAtRestAndBlackWhenHoveredOrDragged) {
     EXPECT_EQ(pixel(1006, 366), background);
     ui.OnMouseOver(500, 100, IMouseMod{});
     ui.PaintDirty();
-    EXPECT_TRUE(near(pixel(1022, 382), faint, 1));
+    EXPECT_TRUE(closeTo(pixel(1022, 382), faint, 1));
 
     // While dragging it stays black, also with the pointer elsewhere; scale 2 draws it 20 pixels wide.
     ui.OnMouseDown(1014, 374, kLeft);
