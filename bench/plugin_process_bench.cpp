@@ -1,0 +1,132 @@
+// process() through the VST3 ABI of the native module (Tessivar.so, loaded by our own host) in 32-bit
+// processing, against the bare render (the plug-in class's ProcessBlock called directly), both with all
+// twelve slots playing the same file; and the time to create and initialise an instance.
+#include "BlockProcessor.h"
+#include "LoadBenchFiles.h"
+#include "PluginInstance.h"
+#include "StateBuilder.h"
+#include "plugin/Tessivar.h"
+#include "testing/PluginTestSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+using namespace vst3;
+
+constexpr int kFileFrames = 10 * 48000;
+constexpr double kSampleRate = 48000.0;
+
+const std::string& benchFile() {
+    static const std::string path = benchfiles::writeStereoRamp("tessivar-bench-process.wav", kFileFrames);
+    return path;
+}
+
+const host::ClassDescription& pluginClass() {
+    static const std::vector<host::ClassDescription> classes = host::testing::sharedPluginModule().classes();
+    return classes.at(0);
+}
+
+std::unique_ptr<host::PluginInstance> createInstance() {
+    std::string error;
+    return host::PluginInstance::create(host::testing::sharedPluginModule(), pluginClass().cid, u"Bench Host",
+                                        error);
+}
+
+void BM_ProcessThroughAbi(benchmark::State& state) {
+    const int nFrames = static_cast<int>(state.range(0));
+    const int32 sampleSize = static_cast<int32>(state.range(1));
+    auto instance = createInstance();
+    host::PluginState slots;
+    for (WideString& path : slots.slotPaths)
+        path = platform::fromUtf8(benchFile());
+    if (!instance || !instance->restoreState(host::buildState(slots)) ||
+        !instance->setupProcessing(kSampleRate, nFrames, sampleSize)) {
+        state.SkipWithError("cannot prepare the instance");
+        return;
+    }
+    host::BlockProcessorOptions options;
+    options.sampleRate = kSampleRate;
+    options.maxSamplesPerBlock = nFrames;
+    options.symbolicSampleSize = sampleSize;
+    host::BlockProcessor block(*instance, options);
+    for (int bus = 0; bus < block.outputBusCount(); ++bus)
+        block.activateBus(kOutput, bus, true);
+    instance->start();
+
+    int64_t rendered = kFileFrames;
+    for (auto _ : state) {
+        if (rendered + nFrames > kFileFrames) { // restart every slot before the files end
+            for (int note = 36; note < 48; ++note) {
+                Event e = host::makeNoteOn(0, 0, note, 1.0f);
+                block.events().addEvent(e);
+            }
+            rendered = 0;
+        }
+        block.process(nFrames);
+        // Only the plug-in's own process() counts, not the host's buffer preparation around it.
+        state.SetIterationTime(std::chrono::duration<double>(block.lastProcessDuration()).count());
+        rendered += nFrames;
+    }
+    if (block.output(0, 0, nFrames - 1) == 0.0 && block.output(11, 1, nFrames - 1) == 0.0)
+        state.SkipWithError("the slots were silent");
+    state.SetItemsProcessed(state.iterations() * nFrames);
+    state.counters["ns_per_frame"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * nFrames),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_BareRender(benchmark::State& state) {
+    const int nFrames = static_cast<int>(state.range(0));
+    Tessivar plugin{InstanceInfo{}};
+    for (int slot = 0; slot < kNumNoteSlots; ++slot)
+        plugin.setSlotPath(static_cast<uint8_t>(slot), platform::fromUtf8(benchFile()));
+    std::vector<std::vector<double>> buffers(2 * kNumNoteSlots,
+                                             std::vector<double>(static_cast<size_t>(nFrames)));
+    std::vector<sample*> outputs;
+    for (auto& b : buffers)
+        outputs.push_back(b.data());
+
+    int64_t rendered = kFileFrames;
+    for (auto _ : state) {
+        if (rendered + nFrames > kFileFrames) {
+            for (int note = 36; note < 48; ++note)
+                plugin.ProcessMidiMsg(IMidiMsg(0, 0x90, note, 127));
+            rendered = 0;
+        }
+        const auto started = std::chrono::steady_clock::now();
+        plugin.ProcessBlock(nullptr, outputs.data(), nFrames);
+        benchmark::ClobberMemory();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        rendered += nFrames;
+    }
+    state.SetItemsProcessed(state.iterations() * nFrames);
+    state.counters["ns_per_frame"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * nFrames),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_CreateInstance(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
+        auto instance = createInstance();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        if (!instance) state.SkipWithError("cannot create an instance");
+    }
+}
+
+} // namespace
+
+// Both timed by the same clock around the call alone, so that the ratio compares like with like.
+BENCHMARK(BM_BareRender)->Arg(64)->Arg(512)->UseManualTime();
+BENCHMARK(BM_ProcessThroughAbi)
+    ->Args({64, kSample32})
+    ->Args({512, kSample32})
+    ->Args({512, kSample64})
+    ->UseManualTime();
+BENCHMARK(BM_CreateInstance)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
