@@ -13,6 +13,7 @@
 //
 // Threads: everything here is [UI].
 #include "IBitmap.h"
+#include "IControl.h"
 #include "IGraphicsStructs.h"
 #include "PixelImage.h"
 #include "framework/IPluginBase.h"
@@ -25,7 +26,6 @@
 #include <tuple>
 #include <vector>
 
-class IControl;
 class ICornerResizerControl;
 
 class IGraphics : public IEditorConnection {
