@@ -1,0 +1,17 @@
+#pragma once
+// A folder of many small files, made once per run and removed when the program ends.
+#include "platform/WideString.h"
+
+#include <vector>
+
+namespace benchfolder {
+
+struct LargeFolder {
+    WideString path;
+    std::vector<WideString> entryPaths; // in listing order, "." and ".." left out
+};
+
+// 10,000 entries.
+const LargeFolder& tenThousandEntries();
+
+} // namespace benchfolder
