@@ -12,6 +12,8 @@ const char* const kUsage =
     "                                        one stereo WAV file per output bus\n"
     "  state <module>                        restore a state, save it back and show it\n"
     "  bench <module>                        time instance creation and process()\n"
+    "  editor <module> [seconds]             open the editor in a window (Windows)\n"
+    "  screenshot <module> <png> [scale]     save the editor's window as a PNG (Windows)\n"
     "options:\n"
     "  --slot N=FILE          put FILE into slot N (0-11) through the plug-in's state\n"
     "  --state FILE           restore this saved state first\n"

@@ -1,6 +1,7 @@
 #include "HostProgram.h"
 
 #include "CommandLine.h"
+#include "EditorCommand.h"
 #include "MessageBoxWatcher.h"
 #include "MidiRenderer.h"
 #include "ModuleReport.h"
@@ -201,6 +202,8 @@ int runHostProgram(const std::vector<std::string>& arguments) {
         options.hostName = platform::fromUtf8(line.hostName);
         return runProcessBenchmark(*module, c->cid, *state, options, stdout) ? 0 : 1;
     }
+    if (line.command == "editor" || line.command == "screenshot")
+        return editorCommand(line, *module, *c, stateGiven ? state : std::nullopt);
     std::fprintf(stderr, "unknown command %s\n%s", line.command.c_str(), kUsage);
     return 2;
 }
