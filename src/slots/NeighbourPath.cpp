@@ -20,7 +20,7 @@ WideString findNeighbourPath(const WideString& path, StepDirection direction) {
 
     // What each entry's name is joined onto. A drive designation alone ("D:") names that drive's current
     // folder, so a file in the drive's root is found by listing the root itself.
-    WideString prefix = directory + platform::kPathSeparator;
+    const WideString prefix = directory + platform::kPathSeparator;
     const WideString& folder = isDriveDesignation(directory) ? prefix : directory;
 
     // Every entry path is prefix + name, so the given path can only equal one whose name is its last part;
@@ -28,34 +28,25 @@ WideString findNeighbourPath(const WideString& path, StepDirection direction) {
     const bool canMatch = separator != WideString::npos;
     const WideString currentName = canMatch ? path.substr(separator + 1) : WideString();
 
+    // Next: the entry after the match. Previous: the entry before it, empty when the match is the first.
     WideString neighbourName;
     bool found = false;
-    bool atFirstEntry = false;
     const auto visit = [&](const WideString& name) {
         if (name == u"." || name == u"..") return true;
-        if (direction == StepDirection::Next) {
-            if (found) {
-                neighbourName = name;
-                return false;
-            }
-            found = canMatch && name == currentName;
-            return true;
-        }
-        if (canMatch && name == currentName) {
-            // Names are unique within a folder, so the entry before the match is final.
-            found = true;
-            atFirstEntry = neighbourName.empty();
+        if (found) { // only Next goes on past the match
+            neighbourName = name;
             return false;
         }
-        neighbourName = name;
+        found = canMatch && name == currentName;
+        if (direction == StepDirection::Previous) {
+            if (found) return false; // names are unique within a folder: the entry before is final
+            neighbourName = name;
+        }
         return true;
     };
     const platform::ListingResult listing = platform::listDirectory(folder, visit);
     if (listing == platform::ListingResult::OpenFailed || listing == platform::ListingResult::ReadFailed) {
         return path; // the slot keeps, and reloads, its file
     }
-
-    const bool hasNeighbour =
-        direction == StepDirection::Next ? !neighbourName.empty() : found && !atFirstEntry;
-    return hasNeighbour ? prefix + neighbourName : path;
+    return found && !neighbourName.empty() ? prefix + neighbourName : path;
 }
