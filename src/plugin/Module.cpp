@@ -71,6 +71,7 @@ void forgetFactory(CPluginFactory* factory) {
 
 } // namespace
 
+// [any]
 TESSIVAR_EXPORT IPluginFactory* PLUGIN_API GetPluginFactory() {
     try {
         std::lock_guard<std::mutex> lock(factoryLock());
@@ -90,15 +91,18 @@ TESSIVAR_EXPORT IPluginFactory* PLUGIN_API GetPluginFactory() {
     }
 }
 
+// [any]
 TESSIVAR_EXPORT bool PLUGIN_API InitDll() {
     return module::enter();
 }
 
+// [any]
 TESSIVAR_EXPORT bool PLUGIN_API ExitDll() {
     return module::exit();
 }
 
 #ifdef _WIN32
+// [module attach]
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) platform::rememberModuleHandle(instance);
     return TRUE;
