@@ -1,0 +1,124 @@
+// The editor's window under Wine, timed by a plain program (no Google Benchmark for MinGW here):
+// a full repaint at draw scale 2 with and without its blit to the window, and the CPU an open editor
+// takes while nothing changes (against the same message loop without an editor), with its repaints.
+// Usage: editor_window_timing [idle-seconds]
+#include "editor/EditorLayout.h"
+#include "framework/IPluginBase.h"
+#include "platform/win32/IGraphicsWin.h"
+#include "plugin/TessivarConfig.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct TimingPlugin : IPluginBase {
+    TimingPlugin() : IPluginBase(InstanceInfo{}, makeTessivarConfig()) { mLayoutFunc = layoutEditor; }
+};
+
+void pumpFor(double seconds) {
+    const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(seconds * 1000.0);
+    while (GetTickCount64() < end) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+}
+
+double processCpuSeconds() {
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    const auto seconds = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) * 1e-7;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
+// CPU share of one core while a blocking message loop, as a host runs it, waits for `seconds`.
+double cpuWhileIdle(HWND host, double seconds) {
+    constexpr UINT_PTR kEnd = 77;
+    SetTimer(host, kEnd, static_cast<UINT>(seconds * 1000.0), nullptr);
+    const double before = processCpuSeconds();
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (msg.hwnd == host && msg.message == WM_TIMER && msg.wParam == kEnd) break;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    KillTimer(host, kEnd);
+    return (processCpuSeconds() - before) / seconds * 100.0;
+}
+
+// Median milliseconds of `runs` calls.
+template <class F> double medianMs(int runs, F&& f) {
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        f();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(ms.begin(), ms.begin() + runs / 2, ms.end());
+    return ms[static_cast<size_t>(runs / 2)];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const double idleSeconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"EditorTimingHost";
+    RegisterClassW(&wc);
+    HWND host = CreateWindowExW(0, wc.lpszClassName, L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 2100,
+                                800, nullptr, nullptr, wc.hInstance, nullptr);
+    pumpFor(0.2);
+    const double loopAlone = cpuWhileIdle(host, idleSeconds);
+    // What a bare 60 Hz timer costs under Wine, without any work in it.
+    SetTimer(host, 1, 1000 / kEditorFPS, nullptr);
+    const double bareTimer = cpuWhileIdle(host, idleSeconds);
+    KillTimer(host, 1);
+
+    TimingPlugin plugin;
+    plugin.mEditorScale = 2.f;
+    std::unique_ptr<IGraphics> ui(createEditorGraphics(plugin));
+    auto* win = static_cast<IGraphicsWin*>(ui.get());
+    ui->OpenWindow(host);
+    pumpFor(0.3);
+    HWND editor = static_cast<HWND>(win->GetWindow());
+
+    const double compose = medianMs(200, [&] { ui->PaintAll(); });
+    const double composeAndBlit = medianMs(200, [&] {
+        ui->PaintAll();
+        InvalidateRect(editor, nullptr, FALSE);
+        UpdateWindow(editor);
+    });
+    const double blit = medianMs(200, [&] {
+        InvalidateRect(editor, nullptr, FALSE);
+        UpdateWindow(editor);
+    });
+    std::printf("full repaint at draw scale 2 (%dx%d), median of 200: compose %.3f ms, blit %.3f ms, both %.3f ms\n",
+                ui->WindowWidth(), ui->WindowHeight(), compose, blit, composeAndBlit);
+
+    pumpFor(0.3);
+    const uint64_t paints = ui->PaintCount();
+    const unsigned long long blits = win->BlitCount();
+    const double withEditor = cpuWhileIdle(host, idleSeconds);
+    std::printf("idle for %.0f s, CPU of one core: %.2f %% with the editor open, %.2f %% for the same message loop "
+                "without it, %.2f %% with a bare 60 Hz timer; the editor made %llu repaints and %llu blits\n",
+                idleSeconds, withEditor, loopAlone, bareTimer,
+                static_cast<unsigned long long>(ui->PaintCount() - paints), win->BlitCount() - blits);
+
+    IGraphics::Dispose(std::move(ui));
+    DestroyWindow(host);
+    return 0;
+}
