@@ -7,17 +7,19 @@ if(WIN32)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
     add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-    add_library(GTest::gtest ALIAS gtest)
-    add_library(GTest::gtest_main ALIAS gtest_main)
+    # GoogleTest 1.12 names its targets GTest::gtest and GTest::gtest_main itself.
 else()
     find_package(GTest REQUIRED)
 endif()
 
 # tessivar_add_test(name sources... LIBS libs...)
+# On Windows the program gets sndfile.dll beside it, and its tests are listed through Wine when
+# they run (a cold Wine prefix takes far longer than the default 5 s discovery timeout).
 function(tessivar_add_test name)
     cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
     add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
     target_link_libraries(${name} PRIVATE GTest::gtest_main ${ARG_LIBS})
+    tessivar_copy_sndfile(${name})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                          PROPERTIES TIMEOUT 300)
 endfunction()

@@ -1,0 +1,30 @@
+# Sourced by build.sh and test.sh: the three builds, each in its own folder under $TESSIVAR_BUILD_ROOT
+# (default: build/ in the clone). They share nothing, so each stays lean.
+#   win   Windows x64 product and its Wine tests (Release, benchmarks through the real DLL)
+#   asan  native, AddressSanitizer + UBSan
+#   tsan  native, ThreadSanitizer (no benchmarks)
+
+tessivar_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+tessivar_builds=${TESSIVAR_BUILD_ROOT:-$tessivar_root/build}
+tessivar_jobs=${TESSIVAR_JOBS:-$(nproc)}
+
+# tessivar_configure <win|asan|tsan> [sndfile.dll]
+tessivar_configure() {
+    local kind=$1 args=()
+    case $kind in
+        win) args=(-DCMAKE_TOOLCHAIN_FILE="$tessivar_root/cmake/mingw-w64-x86_64.cmake"
+                   -DCMAKE_BUILD_TYPE=Release -DTESSIVAR_SNDFILE_DLL="${2:?sndfile.dll path}") ;;
+        asan) args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIVAR_SANITIZER=address) ;;
+        tsan) args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIVAR_SANITIZER=thread -DTESSIVAR_BENCHMARKS=OFF) ;;
+        *) echo "unknown build $kind" >&2; return 1 ;;
+    esac
+    cmake -S "$tessivar_root" -B "$tessivar_builds/$kind" -G Ninja --log-level=WARNING "${args[@]}"
+}
+
+# tessivar_build <win|asan|tsan> [targets...]
+tessivar_build() {
+    local kind=$1; shift
+    local targets=()
+    [ $# -eq 0 ] || targets=(--target "$@")
+    cmake --build "$tessivar_builds/$kind" -j "$tessivar_jobs" "${targets[@]}"
+}
