@@ -183,6 +183,29 @@ class DialogDriver {
     std::thread thread_; // last: the thread starts once the members it uses exist
 };
 
+// Other Windows tests may run at the same time on the same display, with windows at its top-left corner
+// and real mouse input: each dialog of this thread goes off the screen before it is first shown (the
+// driver needs no pixels or mouse).
+class DialogsOffScreen {
+  public:
+    DialogsOffScreen()
+        : hook_(SetWindowsHookExW(WH_CALLWNDPROCRET, moveAway, nullptr, GetCurrentThreadId())) {}
+    ~DialogsOffScreen() { UnhookWindowsHookEx(hook_); }
+    DialogsOffScreen(const DialogsOffScreen&) = delete;
+    DialogsOffScreen& operator=(const DialogsOffScreen&) = delete;
+
+  private:
+    static LRESULT CALLBACK moveAway(int code, WPARAM wParam, LPARAM lParam) {
+        const auto* message = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        if (code == HC_ACTION && message->message == WM_INITDIALOG)
+            SetWindowPos(message->hwnd, nullptr, GetSystemMetrics(SM_CXSCREEN) + 100, 0, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    HHOOK hook_;
+};
+
 struct Outcome {
     HRESULT result;
     Seen seen;
@@ -229,6 +252,7 @@ class FileChooserTest : public ::testing::Test {
     }
 
     fs::path folder_;
+    DialogsOffScreen offScreen_;
 };
 
 TEST_F(FileChooserTest, OpensInTheSlotsFolderWithTheFileTypesAndStoresThePickedPath) {
