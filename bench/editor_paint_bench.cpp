@@ -33,7 +33,8 @@ void BM_FullRepaint(benchmark::State& state) {
         editor.ui->PaintAll();
         benchmark::DoNotOptimize(editor.ui->GetSurface().pixels.data());
     }
-    state.SetLabel(std::to_string(editor.ui->WindowWidth()) + "x" + std::to_string(editor.ui->WindowHeight()));
+    state.SetLabel(std::to_string(editor.ui->WindowWidth()) + "x" +
+                   std::to_string(editor.ui->WindowHeight()));
 }
 BENCHMARK(BM_FullRepaint)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMillisecond);
 

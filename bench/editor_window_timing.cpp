@@ -38,7 +38,9 @@ double processCpuSeconds() {
     FILETIME created, exited, kernel, user;
     GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
     const auto seconds = [](const FILETIME& t) {
-        return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) * 1e-7;
+        return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) |
+                                   t.dwLowDateTime) *
+               1e-7;
     };
     return seconds(kernel) + seconds(user);
 }
@@ -64,7 +66,8 @@ template <class F> double medianMs(int runs, F&& f) {
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
         f();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::nth_element(ms.begin(), ms.begin() + runs / 2, ms.end());
     return ms[static_cast<size_t>(runs / 2)];
@@ -79,8 +82,8 @@ int main(int argc, char** argv) {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"EditorTimingHost";
     RegisterClassW(&wc);
-    HWND host = CreateWindowExW(0, wc.lpszClassName, L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 2100,
-                                800, nullptr, nullptr, wc.hInstance, nullptr);
+    HWND host = CreateWindowExW(0, wc.lpszClassName, L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                                2100, 800, nullptr, nullptr, wc.hInstance, nullptr);
     pumpFor(0.2);
     const double loopAlone = cpuWhileIdle(host, idleSeconds);
     // What a bare 60 Hz timer costs under Wine, without any work in it.
@@ -106,17 +109,19 @@ int main(int argc, char** argv) {
         InvalidateRect(editor, nullptr, FALSE);
         UpdateWindow(editor);
     });
-    std::printf("full repaint at draw scale 2 (%dx%d), median of 200: compose %.3f ms, blit %.3f ms, both %.3f ms\n",
-                ui->WindowWidth(), ui->WindowHeight(), compose, blit, composeAndBlit);
+    std::printf(
+        "full repaint at draw scale 2 (%dx%d), median of 200: compose %.3f ms, blit %.3f ms, both %.3f ms\n",
+        ui->WindowWidth(), ui->WindowHeight(), compose, blit, composeAndBlit);
 
     pumpFor(0.3);
     const uint64_t paints = ui->PaintCount();
     const unsigned long long blits = win->BlitCount();
     const double withEditor = cpuWhileIdle(host, idleSeconds);
-    std::printf("idle for %.0f s, CPU of one core: %.2f %% with the editor open, %.2f %% for the same message loop "
-                "without it, %.2f %% with a bare 60 Hz timer; the editor made %llu repaints and %llu blits\n",
-                idleSeconds, withEditor, loopAlone, bareTimer,
-                static_cast<unsigned long long>(ui->PaintCount() - paints), win->BlitCount() - blits);
+    std::printf(
+        "idle for %.0f s, CPU of one core: %.2f %% with the editor open, %.2f %% for the same message loop "
+        "without it, %.2f %% with a bare 60 Hz timer; the editor made %llu repaints and %llu blits\n",
+        idleSeconds, withEditor, loopAlone, bareTimer,
+        static_cast<unsigned long long>(ui->PaintCount() - paints), win->BlitCount() - blits);
 
     IGraphics::Dispose(std::move(ui));
     DestroyWindow(host);

@@ -148,8 +148,10 @@ int editorCommand(const CommandLine& line, const PluginModule& module, const Cla
     const size_t optional = screenshot ? 2 : 1; // index of the optional number
     double number = 0.0;
     if (line.positional.size() < optional || line.positional.size() > optional + 1 ||
-        (line.positional.size() == optional + 1 && (!toNumber(line.positional[optional], number) || number <= 0))) {
-        say(screenshot ? "screenshot needs <module> <png-file> [content-scale]" : "editor needs <module> [seconds]");
+        (line.positional.size() == optional + 1 &&
+         (!toNumber(line.positional[optional], number) || number <= 0))) {
+        say(screenshot ? "screenshot needs <module> <png-file> [content-scale]"
+                       : "editor needs <module> [seconds]");
         return 2;
     }
     const float contentScale = screenshot && number > 0 ? static_cast<float>(number) : 1.f;
@@ -162,7 +164,8 @@ int editorCommand(const CommandLine& line, const PluginModule& module, const Cla
         return 1;
     }
     if (state && !instance->restoreState(*state)) say("warning: the plug-in did not accept the state");
-    ComPtr<vst3::IPlugView> view = ComPtr<vst3::IPlugView>::adopt(instance->controller()->createView("editor"));
+    ComPtr<vst3::IPlugView> view =
+        ComPtr<vst3::IPlugView>::adopt(instance->controller()->createView("editor"));
     if (!view || view->isPlatformTypeSupported(vst3::kPlatformTypeHWND) != vst3::kResultTrue) {
         say("the plug-in has no editor for HWND");
         return 1;
@@ -175,14 +178,15 @@ int editorCommand(const CommandLine& line, const PluginModule& module, const Cla
     wc.lpszClassName = kWindowClass;
     RegisterClassW(&wc);
     const std::wstring title(pluginClass.name.begin(), pluginClass.name.end());
-    HWND window = CreateWindowExW(0, kWindowClass, title.c_str(), kWindowStyle, 0, 0, 100, 100, nullptr, nullptr,
-                                  wc.hInstance, nullptr);
+    HWND window = CreateWindowExW(0, kWindowClass, title.c_str(), kWindowStyle, 0, 0, 100, 100, nullptr,
+                                  nullptr, wc.hInstance, nullptr);
     if (!window) {
         say("cannot create a window");
         return 1;
     }
     if (contentScale != 1.f) {
-        if (ComPtr<vst3::IPlugViewContentScaleSupport> scaling = view.as<vst3::IPlugViewContentScaleSupport>())
+        if (ComPtr<vst3::IPlugViewContentScaleSupport> scaling =
+                view.as<vst3::IPlugViewContentScaleSupport>())
             scaling->setContentScaleFactor(contentScale);
     }
     ComPtr<WindowFrame> frame = makeHostObject<WindowFrame>(window);
@@ -199,7 +203,8 @@ int editorCommand(const CommandLine& line, const PluginModule& module, const Cla
         runMessages(0.5);
         int width = 0, height = 0;
         if (saveScreenshot(window, line.positional[1], width, height)) {
-            say("saved " + std::to_string(width) + "x" + std::to_string(height) + " to " + line.positional[1]);
+            say("saved " + std::to_string(width) + "x" + std::to_string(height) + " to " +
+                line.positional[1]);
         } else {
             say("cannot write " + line.positional[1]);
             status = 1;
@@ -214,7 +219,8 @@ int editorCommand(const CommandLine& line, const PluginModule& module, const Cla
     view.reset();
     DestroyWindow(window);
     if (!screenshot)
-        for (const RecordedEdit& edit : instance->componentHandler().edits()) say(describe(edit));
+        for (const RecordedEdit& edit : instance->componentHandler().edits())
+            say(describe(edit));
     return status;
 }
 

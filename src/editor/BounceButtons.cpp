@@ -10,8 +10,16 @@ void report(IControl& control, double value) {
 
 } // namespace
 
-void BounceBtnBrowseControl::OnMouseDown(float, float, const IMouseMod&) { report(*this, 0.0); }
-void BounceBtnBrowseControl::OnMouseUp(float, float, const IMouseMod&) { report(*this, 1.0); }
+void BounceBtnBrowseControl::OnMouseDown(float, float, const IMouseMod&) {
+    report(*this, 0.0);
+}
+void BounceBtnBrowseControl::OnMouseUp(float, float, const IMouseMod&) {
+    report(*this, 1.0);
+}
 
-void BounceBtnArrowControl::OnMouseDown(float, float, const IMouseMod&) { report(*this, 1.0); }
-void BounceBtnArrowControl::OnMouseUp(float, float, const IMouseMod&) { report(*this, 0.0); }
+void BounceBtnArrowControl::OnMouseDown(float, float, const IMouseMod&) {
+    report(*this, 1.0);
+}
+void BounceBtnArrowControl::OnMouseUp(float, float, const IMouseMod&) {
+    report(*this, 0.0);
+}

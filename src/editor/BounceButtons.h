@@ -5,14 +5,14 @@
 #include "framework/graphics/IBSwitchControl.h"
 
 class BounceBtnBrowseControl : public IBSwitchControl {
-public:
+  public:
     using IBSwitchControl::IBSwitchControl;
     void OnMouseDown(float x, float y, const IMouseMod& mod) override; // [UI] reports 0
     void OnMouseUp(float x, float y, const IMouseMod& mod) override;   // [UI] reports 1
 };
 
 class BounceBtnArrowControl : public IBSwitchControl {
-public:
+  public:
     using IBSwitchControl::IBSwitchControl;
     void OnMouseDown(float x, float y, const IMouseMod& mod) override; // [UI] reports 1
     void OnMouseUp(float x, float y, const IMouseMod& mod) override;   // [UI] reports 0

@@ -26,7 +26,9 @@ struct OpenEditor {
     }
 };
 
-IRECT rectOf(float x, float y, float w, float h) { return IRECT(x, y, x + w, y + h); }
+IRECT rectOf(float x, float y, float w, float h) {
+    return IRECT(x, y, x + w, y + h);
+}
 
 } // namespace
 
@@ -84,20 +86,20 @@ TEST(EditorLayout, PressesGoToTheResizerOrTheTopmostControlHit) {
         IControl* expected;
     };
     const Case cases[] = {
-        {1.f, 70, 255, ui.GetControlWithTag(13)},   // top of folder C under its previous-file button
-        {1.f, 70, 315, ui.GetControlWithTag(25)},   // bottom of folder C under its next-file button
-        {1.f, 40, 255, ui.GetControlWithTag(1)},    // transparent margin of folder C beside the arrows
-        {1.f, 107, 285, background},                // right edge of folder C is outside it
+        {1.f, 70, 255, ui.GetControlWithTag(13)}, // top of folder C under its previous-file button
+        {1.f, 70, 315, ui.GetControlWithTag(25)}, // bottom of folder C under its next-file button
+        {1.f, 40, 255, ui.GetControlWithTag(1)},  // transparent margin of folder C beside the arrows
+        {1.f, 107, 285, background},              // right edge of folder C is outside it
         {1.f, 106.9f, 285, ui.GetControlWithTag(1)},
         {1.f, 986, 300, ui.GetControlWithTag(12)},
         {1.f, 1004, 364, resizer},
         {1.f, 1023.9f, 383.9f, resizer},
         {1.f, 1003.9f, 370, background},
         {1.f, 1010, 380, resizer},
-        {2.f, 1010, 380, background},               // the square shrinks to 10 logical pixels
+        {2.f, 1010, 380, background}, // the square shrinks to 10 logical pixels
         {2.f, 1014, 374, resizer},
         {2.f, 1013.9f, 380, background},
-        {0.5f, 990, 350, resizer},                  // ... and grows to 40
+        {0.5f, 990, 350, resizer}, // ... and grows to 40
     };
     for (const Case& c : cases) {
         ui.Resize(1024, 384, c.scale);
@@ -112,7 +114,8 @@ TEST(EditorLayout, MissingBitmapsLeaveEmptyButtonsAndNothingBreaks) {
     IGraphicsHeadless ui(plugin, 1024, 384, 60, 1.f, "/nonexistent-resource-folder");
     layoutEditor(&ui);
     ASSERT_EQ(ui.NControls(), 37);
-    for (int tag = 1; tag <= 36; ++tag) EXPECT_TRUE(ui.GetControlWithTag(tag)->GetRECT().Empty()) << tag;
+    for (int tag = 1; tag <= 36; ++tag)
+        EXPECT_TRUE(ui.GetControlWithTag(tag)->GetRECT().Empty()) << tag;
     // Zero-width arrow strips: the column step is 0 / 2 + 48.
     EXPECT_EQ(ui.GetControlWithTag(13 + 11)->GetRECT().L, 55.f + 11 * 48);
     EXPECT_FALSE(ui.HasFont("Roboto-Regular"));

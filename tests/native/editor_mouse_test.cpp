@@ -77,8 +77,8 @@ TEST(EditorMouse, ArrowButtonsReportOneOnPressAndZeroOnRelease) {
     EXPECT_EQ(editor.value(13), 1.0);
     editor.ui->OnMouseUp(70, 245, kLeft);
     editor.click(951, 330); // next-file button of slot B
-    EXPECT_EQ(editor.plugin.events,
-              (Events{"begin 13", "edit 13=1", "edit 13=0", "end 13", "begin 36", "edit 36=1", "edit 36=0", "end 36"}));
+    EXPECT_EQ(editor.plugin.events, (Events{"begin 13", "edit 13=1", "edit 13=0", "end 13", "begin 36",
+                                            "edit 36=1", "edit 36=0", "end 36"}));
     EXPECT_EQ(editor.value(13), 0.0);
 }
 
@@ -98,8 +98,8 @@ TEST(EditorMouse, DoubleClickOnAnArrowIsTwoPresses) {
     editor.click(70, 330);
     editor.ui->OnMouseDblClick(70, 330, kLeft);
     editor.ui->OnMouseUp(70, 330, kLeft);
-    EXPECT_EQ(editor.plugin.events, (Events{"begin 25", "edit 25=1", "edit 25=0", "end 25", "begin 25", "edit 25=1",
-                                            "edit 25=0", "end 25"}));
+    EXPECT_EQ(editor.plugin.events, (Events{"begin 25", "edit 25=1", "edit 25=0", "end 25", "begin 25",
+                                            "edit 25=1", "edit 25=0", "end 25"}));
     EXPECT_EQ(editor.value(25), 0.0);
 }
 

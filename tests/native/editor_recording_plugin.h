@@ -9,7 +9,7 @@
 #include <vector>
 
 class RecordingPlugin : public IPluginBase {
-public:
+  public:
     RecordingPlugin() : IPluginBase(InstanceInfo{}, makeTessivarConfig()) {}
 
     // "begin 13", "edit 13=1", "end 13", "menu 13"
@@ -26,12 +26,14 @@ public:
     }
     using IPluginBase::SetParameterValueFromHost;
 
-protected:
+  protected:
     void InformHostOfParamChange(int paramIdx, double value) override {
         events.push_back("edit " + std::to_string(paramIdx) + "=" + std::to_string(static_cast<int>(value)));
     }
     void BeginInformHostOfParamChange(int paramIdx) override {
         events.push_back("begin " + std::to_string(paramIdx));
     }
-    void EndInformHostOfParamChange(int paramIdx) override { events.push_back("end " + std::to_string(paramIdx)); }
+    void EndInformHostOfParamChange(int paramIdx) override {
+        events.push_back("end " + std::to_string(paramIdx));
+    }
 };

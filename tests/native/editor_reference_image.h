@@ -12,7 +12,9 @@
 
 namespace editor_reference {
 
-inline int channel(uint32_t p, int c) { return static_cast<int>((p >> (8 * c)) & 0xFF); }
+inline int channel(uint32_t p, int c) {
+    return static_cast<int>((p >> (8 * c)) & 0xFF);
+}
 
 // Premultiplied source over destination, in exact arithmetic.
 inline uint32_t over(uint32_t src, uint32_t dst) {
@@ -30,10 +32,13 @@ inline bool closeTo(uint32_t a, uint32_t b, int tolerance) {
     return true;
 }
 
-inline bool inResizerSquare(int x, int y, int scale) { return x >= (1024 - 20) * scale && y >= (384 - 20) * scale; }
+inline bool inResizerSquare(int x, int y, int scale) {
+    return x >= (1024 - 20) * scale && y >= (384 - 20) * scale;
+}
 
 // `decode` turns a file name into its premultiplied pixels.
-inline PixelImage composite(const IGraphics& ui, const std::function<PixelImage(const std::string&)>& decode) {
+inline PixelImage composite(const IGraphics& ui,
+                            const std::function<PixelImage(const std::string&)>& decode) {
     PixelImage out = decode("background.png");
     static const char* const kNotes[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
     for (int tag = 1; tag <= 36; ++tag) {

@@ -17,8 +17,8 @@
 
 namespace {
 
-using editor_reference::inResizerSquare;
 using editor_reference::closeTo;
+using editor_reference::inResizerSquare;
 using editor_reference::over;
 constexpr IMouseMod kLeft{true};
 
@@ -28,7 +28,9 @@ PixelImage decodeFile(const std::string& name) {
     return DecodePng(data.data(), data.size());
 }
 
-PixelImage referenceComposite(const IGraphics& ui) { return editor_reference::composite(ui, decodeFile); }
+PixelImage referenceComposite(const IGraphics& ui) {
+    return editor_reference::composite(ui, decodeFile);
+}
 
 struct OpenEditor {
     RecordingPlugin plugin;
@@ -81,7 +83,8 @@ TEST(EditorRender, ScaleTwoIsTheScaleOnePictureDoubled) {
             const uint32_t p = one.Row(y)[x];
             bool flat = true;
             for (int dy = -1; dy <= 1 && flat; ++dy)
-                for (int dx = -1; dx <= 1 && flat; ++dx) flat = one.Row(y + dy)[x + dx] == p;
+                for (int dx = -1; dx <= 1 && flat; ++dx)
+                    flat = one.Row(y + dy)[x + dx] == p;
             if (!flat) continue;
             ++checked;
             for (int q = 0; q < 4; ++q)

@@ -19,7 +19,7 @@ namespace {
 constexpr IMouseMod kLeft{true};
 
 class RecordingFrame final : public IPlugFrame {
-public:
+  public:
     std::vector<std::pair<int, int>> requests;
     tresult PLUGIN_API queryInterface(const TUID, void** obj) override {
         *obj = nullptr;
@@ -101,10 +101,10 @@ TEST_F(ViewFixture, ResizerAsksTheHostFrameAndTheScaleSurvivesReopening) {
     ui->OnMouseDown(1014, 374, kLeft);
     ui->OnMouseDrag(9000, 9000, 0, 0, kLeft);
     ui->OnMouseDrag(1, 1, 0, 0, kLeft);
-    ui->OnMouseDrag(1014 * 3, 374 * 3, 0, 0, kLeft); // at scale 0.5: 1.5 times the press point's window pixels
+    ui->OnMouseDrag(1014 * 3, 374 * 3, 0, 0,
+                    kLeft); // at scale 0.5: 1.5 times the press point's window pixels
     ui->OnMouseUp(1014 * 3, 374 * 3, kLeft);
-    EXPECT_EQ(frame.requests,
-              (std::vector<std::pair<int, int>>{{2048, 768}, {512, 192}, {1536, 576}}));
+    EXPECT_EQ(frame.requests, (std::vector<std::pair<int, int>>{{2048, 768}, {512, 192}, {1536, 576}}));
     EXPECT_EQ(size(), std::make_pair(1536, 576));
 
     // Closed and opened again, by the same view and by a new one.

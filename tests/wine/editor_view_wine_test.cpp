@@ -24,7 +24,7 @@ namespace {
 using Sizes = std::vector<std::pair<int, int>>;
 
 class RecordingFrame final : public IPlugFrame {
-public:
+  public:
     Sizes requests;
     tresult PLUGIN_API queryInterface(const TUID, void** obj) override {
         *obj = nullptr;
@@ -50,8 +50,12 @@ struct ProbePlugin final : IPlugVST3 {
     void InformHostOfParamChange(int paramIdx, double value) override {
         events.push_back("edit " + std::to_string(paramIdx) + "=" + std::to_string(static_cast<int>(value)));
     }
-    void BeginInformHostOfParamChange(int paramIdx) override { events.push_back("begin " + std::to_string(paramIdx)); }
-    void EndInformHostOfParamChange(int paramIdx) override { events.push_back("end " + std::to_string(paramIdx)); }
+    void BeginInformHostOfParamChange(int paramIdx) override {
+        events.push_back("begin " + std::to_string(paramIdx));
+    }
+    void EndInformHostOfParamChange(int paramIdx) override {
+        events.push_back("end " + std::to_string(paramIdx));
+    }
 
     std::function<void(int)> onUIChange;
     std::vector<std::string> events;

@@ -19,7 +19,8 @@ using Events = std::vector<std::string>;
 
 PixelImage decodeResource(const std::string& fileName) {
     std::wstring name;
-    for (const char c : fileName) name += static_cast<wchar_t>(toupper(static_cast<unsigned char>(c)));
+    for (const char c : fileName)
+        name += static_cast<wchar_t>(toupper(static_cast<unsigned char>(c)));
     HMODULE self = GetModuleHandleW(nullptr);
     HRSRC found = FindResourceW(self, name.c_str(), L"PNG");
     if (!found) return {};
@@ -62,8 +63,8 @@ TEST_F(EditorWindow, RealClicksGiveTheButtonsValueSequences) {
         click(72, 285);  // folder C
         click(951, 245); // previous-file B
     });
-    EXPECT_EQ(plugin.events,
-              (Events{"begin 1", "edit 1=0", "edit 1=1", "end 1", "begin 24", "edit 24=1", "edit 24=0", "end 24"}));
+    EXPECT_EQ(plugin.events, (Events{"begin 1", "edit 1=0", "edit 1=1", "end 1", "begin 24", "edit 24=1",
+                                     "edit 24=0", "end 24"}));
     EXPECT_EQ(value(1), 1.0); // pressed until the plug-in's command resets it
     EXPECT_EQ(value(24), 0.0);
 

@@ -32,7 +32,8 @@ inline void whilePumping(const std::function<void()>& input) {
         input();
         done = true;
     });
-    while (!done) pumpFor(10);
+    while (!done)
+        pumpFor(10);
     sender.join();
     pumpFor(150);
 }
@@ -54,8 +55,12 @@ inline void moveTo(int x, int y) {
               static_cast<LONG>((y * 65536LL + h / 2) / h));
 }
 
-inline void leftDown() { sendMouse(MOUSEEVENTF_LEFTDOWN); }
-inline void leftUp() { sendMouse(MOUSEEVENTF_LEFTUP); }
+inline void leftDown() {
+    sendMouse(MOUSEEVENTF_LEFTDOWN);
+}
+inline void leftUp() {
+    sendMouse(MOUSEEVENTF_LEFTUP);
+}
 inline void click(int x, int y) {
     moveTo(x, y);
     leftDown();
@@ -69,7 +74,7 @@ inline void rightClick(int x, int y) {
 
 // A bare top-level window covering the screen from its top-left corner.
 class HostWindow {
-public:
+  public:
     HostWindow() {
         WNDCLASSW wc{};
         wc.lpfnWndProc = DefWindowProcW;
@@ -89,7 +94,7 @@ public:
     HostWindow& operator=(const HostWindow&) = delete;
     HWND hwnd() const { return mWnd; }
 
-private:
+  private:
     HWND mWnd;
 };
 
@@ -119,7 +124,8 @@ inline PixelImage readBack(HWND hwnd) {
     ReleaseDC(hwnd, window);
     GdiFlush();
     const auto* pixels = static_cast<const uint32_t*>(bits);
-    for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = pixels[i] | 0xFF000000u;
+    for (size_t i = 0; i < image.pixels.size(); ++i)
+        image.pixels[i] = pixels[i] | 0xFF000000u;
     SelectObject(memory, old);
     DeleteDC(memory);
     DeleteObject(dib);

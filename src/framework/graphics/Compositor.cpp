@@ -30,7 +30,9 @@ inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t f) {
 }
 
 // All four channels times f / 256, f in 0..256.
-inline uint32_t Scale(uint32_t p, uint32_t f) { return Lerp(0, p, f); }
+inline uint32_t Scale(uint32_t p, uint32_t f) {
+    return Lerp(0, p, f);
+}
 
 // For each destination index: the two source indices and the weight of the second, sampling at pixel
 // centres and clamping at the region's edges.
@@ -94,8 +96,8 @@ PixelImage ScaleBilinear(const PixelImage& src, const PixelRect& region, int dst
     return out;
 }
 
-void BlendImage(PixelImage& dst, const PixelRect& clip, const PixelImage& src, const PixelRect& region, int dstX,
-                int dstY) {
+void BlendImage(PixelImage& dst, const PixelRect& clip, const PixelImage& src, const PixelRect& region,
+                int dstX, int dstY) {
     const PixelRect r = region.Intersect(src.Bounds());
     const PixelRect target =
         PixelRect{dstX, dstY, dstX + r.W(), dstY + r.H()}.Intersect(clip).Intersect(dst.Bounds());
@@ -109,7 +111,8 @@ void BlendImage(PixelImage& dst, const PixelRect& clip, const PixelImage& src, c
         if (src.opaque) {
             std::memcpy(out, in, static_cast<size_t>(w) * sizeof(uint32_t));
         } else {
-            for (int x = 0; x < w; ++x) out[x] = Over(in[x], out[x]);
+            for (int x = 0; x < w; ++x)
+                out[x] = Over(in[x], out[x]);
         }
     }
 }
@@ -128,7 +131,9 @@ void FillCornerTriangle(PixelImage& dst, const PixelRect& clip, float x0, float 
                         static_cast<int>(std::ceil(x1)), static_cast<int>(std::ceil(y1))};
     const PixelRect target = box.Intersect(clip).Intersect(dst.Bounds());
     const float diagonal = std::sqrt(w * w + h * h);
-    const auto overlap = [](float p, float lo, float hi) { return std::clamp(std::min(p + 1.f, hi) - std::max(p, lo), 0.f, 1.f); };
+    const auto overlap = [](float p, float lo, float hi) {
+        return std::clamp(std::min(p + 1.f, hi) - std::max(p, lo), 0.f, 1.f);
+    };
     for (int py = target.y0; py < target.y1; ++py) {
         uint32_t* out = dst.Row(py);
         const float coverY = overlap(static_cast<float>(py), y0, y1);
@@ -136,9 +141,11 @@ void FillCornerTriangle(PixelImage& dst, const PixelRect& clip, float x0, float 
             const float cx = px + 0.5f, cy = py + 0.5f;
             // Signed distance of the pixel centre beyond the diagonal from bottom-left to top-right.
             const float beyond = (h * (cx - x0) + w * (cy - y0) - w * h) / diagonal;
-            const float cover = std::clamp(beyond + 0.5f, 0.f, 1.f) * coverY * overlap(static_cast<float>(px), x0, x1);
+            const float cover =
+                std::clamp(beyond + 0.5f, 0.f, 1.f) * coverY * overlap(static_cast<float>(px), x0, x1);
             if (cover <= 0.f) continue;
-            out[px] = Over(Scale(premultipliedColor, static_cast<uint32_t>(std::lround(cover * 256.f))), out[px]);
+            out[px] =
+                Over(Scale(premultipliedColor, static_cast<uint32_t>(std::lround(cover * 256.f))), out[px]);
         }
     }
 }

@@ -9,8 +9,8 @@
 PixelImage ScaleBilinear(const PixelImage& src, const PixelRect& region, int dstW, int dstH);
 
 // Draws `region` of `src` 1:1 with its top-left corner at (dstX, dstY), source over destination.
-void BlendImage(PixelImage& dst, const PixelRect& clip, const PixelImage& src, const PixelRect& region, int dstX,
-                int dstY);
+void BlendImage(PixelImage& dst, const PixelRect& clip, const PixelImage& src, const PixelRect& region,
+                int dstX, int dstY);
 
 // Sets every pixel of `rect` to the colour (no blending).
 void FillRect(PixelImage& dst, const PixelRect& clip, const PixelRect& rect, uint32_t premultipliedColor);

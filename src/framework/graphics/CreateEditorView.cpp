@@ -2,4 +2,6 @@
 #include "GraphicsPlugView.h"
 #include "framework/EditorView.h"
 
-vst3::IPlugView* createEditorView(IPlugVST3& plugin) { return new GraphicsPlugView(plugin); }
+vst3::IPlugView* createEditorView(IPlugVST3& plugin) {
+    return new GraphicsPlugView(plugin);
+}

@@ -18,7 +18,9 @@ std::shared_ptr<void> pluginReference(IPlugVST3& plugin) {
 
 } // namespace
 
-GraphicsPlugView::GraphicsPlugView(IPlugVST3& plugin) : mPlugin(plugin) { mPlugin.addRef(); }
+GraphicsPlugView::GraphicsPlugView(IPlugVST3& plugin) : mPlugin(plugin) {
+    mPlugin.addRef();
+}
 
 GraphicsPlugView::~GraphicsPlugView() {
     close();
@@ -38,7 +40,9 @@ tresult PLUGIN_API GraphicsPlugView::queryInterface(const TUID iid, void** obj) 
     return kResultOk;
 }
 
-uint32 PLUGIN_API GraphicsPlugView::addRef() { return ++mRefCount; }
+uint32 PLUGIN_API GraphicsPlugView::addRef() {
+    return ++mRefCount;
+}
 
 uint32 PLUGIN_API GraphicsPlugView::release() {
     const uint32 count = --mRefCount;
@@ -59,7 +63,8 @@ tresult PLUGIN_API GraphicsPlugView::attached(void* parent, FIDString type) {
         if (!graphics) return kResultFalse;
         graphics->HoldUntilDestroyed(pluginReference(mPlugin));
         graphics->SetScreenScale(mContentScale);
-        graphics->SetHostResizeFunc([this](int width, int height) { return askFrameToResize(width, height); });
+        graphics->SetHostResizeFunc(
+            [this](int width, int height) { return askFrameToResize(width, height); });
         if (!graphics->OpenWindow(parent)) {
             IGraphics::Dispose(std::move(graphics));
             return kResultFalse;
@@ -84,9 +89,15 @@ void GraphicsPlugView::close() {
     IGraphics::Dispose(std::move(mGraphics));
 }
 
-tresult PLUGIN_API GraphicsPlugView::onWheel(float) { return kResultFalse; }
-tresult PLUGIN_API GraphicsPlugView::onKeyDown(char16, int16, int16) { return kResultFalse; }
-tresult PLUGIN_API GraphicsPlugView::onKeyUp(char16, int16, int16) { return kResultFalse; }
+tresult PLUGIN_API GraphicsPlugView::onWheel(float) {
+    return kResultFalse;
+}
+tresult PLUGIN_API GraphicsPlugView::onKeyDown(char16, int16, int16) {
+    return kResultFalse;
+}
+tresult PLUGIN_API GraphicsPlugView::onKeyUp(char16, int16, int16) {
+    return kResultFalse;
+}
 
 ViewRect GraphicsPlugView::currentSize() const {
     if (mGraphics) return {0, 0, mGraphics->WindowWidth(), mGraphics->WindowHeight()};
@@ -107,14 +118,18 @@ tresult PLUGIN_API GraphicsPlugView::onSize(ViewRect* newSize) {
     return newSize ? kResultOk : kInvalidArgument;
 }
 
-tresult PLUGIN_API GraphicsPlugView::onFocus(TBool) { return kResultOk; }
+tresult PLUGIN_API GraphicsPlugView::onFocus(TBool) {
+    return kResultOk;
+}
 
 tresult PLUGIN_API GraphicsPlugView::setFrame(IPlugFrame* frame) {
     mFrame = frame;
     return kResultOk;
 }
 
-tresult PLUGIN_API GraphicsPlugView::canResize() { return kResultFalse; }
+tresult PLUGIN_API GraphicsPlugView::canResize() {
+    return kResultFalse;
+}
 
 tresult PLUGIN_API GraphicsPlugView::checkSizeConstraint(ViewRect* rect) {
     if (!rect) return kInvalidArgument;
@@ -127,7 +142,8 @@ tresult PLUGIN_API GraphicsPlugView::checkSizeConstraint(ViewRect* rect) {
 tresult PLUGIN_API GraphicsPlugView::setContentScaleFactor(ScaleFactor factor) {
     if (!(factor > 0.f) || !std::isfinite(factor)) return kInvalidArgument;
     mContentScale = factor;
-    if (mGraphics) return withoutExceptions([&] {
+    if (mGraphics)
+        return withoutExceptions([&] {
             mGraphics->SetScreenScale(factor);
             return kResultOk;
         });

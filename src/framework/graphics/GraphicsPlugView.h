@@ -15,7 +15,7 @@
 class IPlugVST3;
 
 class GraphicsPlugView final : public vst3::IPlugView, public vst3::IPlugViewContentScaleSupport {
-public:
+  public:
     explicit GraphicsPlugView(IPlugVST3& plugin); // reference count 1
     GraphicsPlugView(const GraphicsPlugView&) = delete;
     GraphicsPlugView& operator=(const GraphicsPlugView&) = delete;
@@ -45,7 +45,7 @@ public:
     // --- IPlugViewContentScaleSupport --- [UI]
     vst3::tresult PLUGIN_API setContentScaleFactor(ScaleFactor factor) override;
 
-private:
+  private:
     ~GraphicsPlugView();
     vst3::ViewRect currentSize() const;
     bool askFrameToResize(int width, int height);

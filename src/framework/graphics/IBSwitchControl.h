@@ -4,7 +4,7 @@
 #include "ISwitchControlBase.h"
 
 class IBSwitchControl : public ISwitchControlBase, public IBitmapBase {
-public:
+  public:
     IBSwitchControl(float x, float y, const IBitmap& bitmap, int paramIdx = kNoParameter);
     void Draw(IGraphics& g) override;
     void OnRescale() override;

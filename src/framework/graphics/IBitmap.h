@@ -7,7 +7,7 @@
 #include <string>
 
 class IBitmap {
-public:
+  public:
     IBitmap() = default;
     IBitmap(std::shared_ptr<const PixelImage> image, int scale, int nFrames, bool framesAreHorizontal,
             std::string resourceName)
@@ -19,6 +19,8 @@ public:
     int W() const { return IsValid() ? mImage->width / mScale : 0; }
     int H() const { return IsValid() ? mImage->height / mScale : 0; }
     int N() const { return IsValid() ? mN : 0; }
+    // The frame count asked for when loading, also for an empty handle (to load it again).
+    int FramesRequested() const { return mN; }
     // Logical size of one frame; 0 for an empty handle.
     int FW() const { return N() ? (mFramesAreHorizontal ? W() / mN : W()) : 0; }
     int FH() const { return N() ? (mFramesAreHorizontal ? H() : H() / mN) : 0; }
@@ -38,7 +40,7 @@ public:
         return {0, k * h, mImage->width, (k + 1) * h};
     }
 
-private:
+  private:
     std::shared_ptr<const PixelImage> mImage;
     int mScale = 1;
     int mN = 0;

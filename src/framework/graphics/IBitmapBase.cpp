@@ -15,6 +15,6 @@ void IBitmapBase::DrawBitmap(IGraphics& g, const IRECT& bounds, double value) co
 
 void IBitmapBase::ReloadBitmap(IGraphics& g) {
     if (mBitmap.GetResourceName().empty()) return;
-    mBitmap = g.LoadBitmap(mBitmap.GetResourceName().c_str(), mBitmap.N() ? mBitmap.N() : 1,
+    mBitmap = g.LoadBitmap(mBitmap.GetResourceName().c_str(), mBitmap.FramesRequested(),
                            mBitmap.GetFramesAreHorizontal());
 }

@@ -4,7 +4,7 @@
 #include "IControl.h"
 
 class IBitmapControl : public IControl, public IBitmapBase {
-public:
+  public:
     IBitmapControl(float x, float y, const IBitmap& bitmap, int paramIdx = kNoParameter);
     void Draw(IGraphics& g) override;
     void OnRescale() override;

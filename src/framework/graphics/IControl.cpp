@@ -23,4 +23,6 @@ void IControl::SetDirty(bool triggerAction) {
         mGraphics->GetDelegate().SendParameterValueFromUI(mParamIdx, mValue);
 }
 
-IPluginBase* IControl::GetDelegate() const { return mGraphics ? &mGraphics->GetDelegate() : nullptr; }
+IPluginBase* IControl::GetDelegate() const {
+    return mGraphics ? &mGraphics->GetDelegate() : nullptr;
+}

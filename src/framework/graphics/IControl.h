@@ -7,7 +7,7 @@ class IGraphics;
 class IPluginBase;
 
 class IControl {
-public:
+  public:
     explicit IControl(const IRECT& bounds, int paramIdx = kNoParameter);
     virtual ~IControl() = default;
     IControl(const IControl&) = delete;
@@ -49,11 +49,11 @@ public:
     // Called by IGraphics when it takes the control.
     void OnAttached(IGraphics& graphics, int tag) { mGraphics = &graphics, mTag = tag; }
 
-protected:
+  protected:
     IRECT mRECT;
     bool mDblAsSingleClick = false;
 
-private:
+  private:
     IGraphics* mGraphics = nullptr;
     int mParamIdx;
     int mTag = kNoTag;

@@ -4,8 +4,9 @@
 #include "IControl.h"
 
 class ICornerResizerControl : public IControl {
-public:
-    ICornerResizerControl(float size, const IColor& color, const IColor& mouseOverColor, const IColor& dragColor);
+  public:
+    ICornerResizerControl(float size, const IColor& color, const IColor& mouseOverColor,
+                          const IColor& dragColor);
 
     void Draw(IGraphics& g) override;
     // Places the square: `size` window pixels, so size / draw scale logical pixels.
@@ -19,7 +20,7 @@ public:
 
     bool IsDragging() const { return mDragging; }
 
-private:
+  private:
     float mSize;
     IColor mColor, mMouseOverColor, mDragColor;
     bool mMouseOver = false;

@@ -11,7 +11,7 @@
 // Counts the mouse handlers on the stack. Must be the first local of every mouse entry point: when the
 // last one returns after the context was disposed, it frees the context and nothing may follow.
 class IGraphics::HandlerScope {
-public:
+  public:
     explicit HandlerScope(IGraphics& graphics) : mGraphics(graphics) { ++mGraphics.mHandlerDepth; }
     ~HandlerScope() {
         if (--mGraphics.mHandlerDepth > 0 || !mGraphics.mDisposed) return;
@@ -21,7 +21,7 @@ public:
     HandlerScope(const HandlerScope&) = delete;
     HandlerScope& operator=(const HandlerScope&) = delete;
 
-private:
+  private:
     IGraphics& mGraphics;
 };
 
@@ -32,7 +32,8 @@ std::string ScaledFileName(const std::string& fileName, int scale) {
     if (scale == 1) return fileName;
     const size_t dot = fileName.rfind('.');
     const std::string marker = "@" + std::to_string(scale) + "x";
-    return dot == std::string::npos ? fileName + marker : fileName.substr(0, dot) + marker + fileName.substr(dot);
+    return dot == std::string::npos ? fileName + marker
+                                    : fileName.substr(0, dot) + marker + fileName.substr(dot);
 }
 
 } // namespace
@@ -45,8 +46,12 @@ IGraphics::~IGraphics() {
     if (mDelegate.GetEditorConnection() == this) mDelegate.SetEditorConnection(nullptr);
 }
 
-int IGraphics::WindowWidth() const { return static_cast<int>(std::lround(mWidth * GetTotalScale())); }
-int IGraphics::WindowHeight() const { return static_cast<int>(std::lround(mHeight * GetTotalScale())); }
+int IGraphics::WindowWidth() const {
+    return static_cast<int>(std::lround(mWidth * GetTotalScale()));
+}
+int IGraphics::WindowHeight() const {
+    return static_cast<int>(std::lround(mHeight * GetTotalScale()));
+}
 
 void IGraphics::Resize(int w, int h, float scale) {
     if (w <= 0 || h <= 0 || !(scale > 0.f)) return;
@@ -76,7 +81,8 @@ void IGraphics::OnScaleChanged() {
     mScaledCache.clear();
     mSurface = PixelImage(WindowWidth(), WindowHeight());
     if (mCornerResizer) mCornerResizer->OnRescale();
-    for (auto& control : mControls) control->OnRescale();
+    for (auto& control : mControls)
+        control->OnRescale();
     mAllDirty = true;
 }
 
@@ -268,11 +274,13 @@ PixelRect IGraphics::PaintDirty() {
     } else {
         for (const auto& control : mControls)
             if (control->IsDirty()) area = area.Union(Covering(control->GetRECT()));
-        if (mCornerResizer && mCornerResizer->IsDirty()) area = area.Union(Covering(mCornerResizer->GetRECT()));
+        if (mCornerResizer && mCornerResizer->IsDirty())
+            area = area.Union(Covering(mCornerResizer->GetRECT()));
         area = area.Intersect(mSurface.Bounds());
     }
     if (!area.Empty()) Paint(area);
-    for (auto& control : mControls) control->SetClean();
+    for (auto& control : mControls)
+        control->SetClean();
     if (mCornerResizer) mCornerResizer->SetClean();
     mAllDirty = false;
     return area;
@@ -359,4 +367,6 @@ void IGraphics::Dispose(std::unique_ptr<IGraphics> graphics) {
     graphics->AbandonGesture();
 }
 
-IGraphics* GetUI(const IPluginBase& plugin) { return dynamic_cast<IGraphics*>(plugin.GetEditorConnection()); }
+IGraphics* GetUI(const IPluginBase& plugin) {
+    return dynamic_cast<IGraphics*>(plugin.GetEditorConnection());
+}

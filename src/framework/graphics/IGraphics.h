@@ -29,7 +29,7 @@
 class ICornerResizerControl;
 
 class IGraphics : public IEditorConnection {
-public:
+  public:
     IGraphics(IPluginBase& delegate, int w, int h, int fps, float scale);
     virtual ~IGraphics();
     IGraphics(const IGraphics&) = delete;
@@ -78,7 +78,8 @@ public:
     // Only one per context: a second call is ignored.
     void AttachCornerResizer(EUIResizerMode sizeMode, bool layoutOnResize, float size = 20.f,
                              const IColor& color = COLOR_TRANSLUCENT_BLACK,
-                             const IColor& mouseOverColor = COLOR_BLACK, const IColor& dragColor = COLOR_BLACK);
+                             const IColor& mouseOverColor = COLOR_BLACK,
+                             const IColor& dragColor = COLOR_BLACK);
     int NControls() const { return static_cast<int>(mControls.size()); }
     IControl* GetControl(int idx) const;
     IControl* GetControlWithTag(int tag) const;
@@ -127,15 +128,16 @@ public:
     // Closes the window (if open) and frees the context, or defers freeing while a mouse handler runs.
     static void Dispose(std::unique_ptr<IGraphics> graphics);
 
-protected:
+  protected:
     // Resource bytes by file name and type ("PNG", "TTF"); false if there is no such resource.
-    virtual bool LoadResourceData(const std::string& fileName, const char* type, std::vector<uint8_t>& out) = 0;
+    virtual bool LoadResourceData(const std::string& fileName, const char* type,
+                                  std::vector<uint8_t>& out) = 0;
     virtual void* PlatformOpenWindow(void* parent) = 0;
     virtual void PlatformCloseWindow() = 0;
     // The window's size changed (WindowWidth() x WindowHeight()).
     virtual void PlatformResize() {}
 
-private:
+  private:
     class HandlerScope;
     void CloseWindow();
     void AbandonGesture();
@@ -171,8 +173,8 @@ private:
     uint64_t mPaintCount = 0;
 
     bool mOpen = false;
-    int mHandlerDepth = 0;    // mouse handlers running (nested through modal loops)
-    bool mDisposed = false;   // freed when the last handler returns
+    int mHandlerDepth = 0;  // mouse handlers running (nested through modal loops)
+    bool mDisposed = false; // freed when the last handler returns
 };
 
 // [UI] The plug-in's open editor, or null when it is closed.

@@ -4,14 +4,14 @@
 #include "IGraphics.h"
 
 class IGraphicsHeadless : public IGraphics {
-public:
+  public:
     IGraphicsHeadless(IPluginBase& delegate, int w, int h, int fps, float scale, std::string resourceFolder);
 
-protected:
+  protected:
     bool LoadResourceData(const std::string& fileName, const char* type, std::vector<uint8_t>& out) override;
     void* PlatformOpenWindow(void* parent) override { return parent ? parent : this; }
     void PlatformCloseWindow() override {}
 
-private:
+  private:
     std::string mResourceFolder;
 };

@@ -4,8 +4,9 @@
 #include "IControl.h"
 
 class ISwitchControlBase : public IControl {
-public:
-    explicit ISwitchControlBase(const IRECT& bounds, int paramIdx = kNoParameter) : IControl(bounds, paramIdx) {
+  public:
+    explicit ISwitchControlBase(const IRECT& bounds, int paramIdx = kNoParameter)
+        : IControl(bounds, paramIdx) {
         mDblAsSingleClick = true;
     }
 

@@ -24,7 +24,8 @@ HINSTANCE codeModule() {
 // Resource names are stored in upper case; ours are ASCII file names.
 std::wstring resourceName(const std::string& name) {
     std::wstring wide;
-    for (const char c : name) wide += static_cast<wchar_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    for (const char c : name)
+        wide += static_cast<wchar_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     return wide;
 }
 
@@ -171,9 +172,12 @@ LRESULT IGraphicsWin::Platform::Handle(IGraphicsWin& g, HWND hwnd, UINT msg, WPA
 IGraphicsWin::IGraphicsWin(IPluginBase& delegate, int w, int h, int fps, float scale)
     : IGraphics(delegate, w, h, fps, scale) {}
 
-IGraphicsWin::~IGraphicsWin() { PlatformCloseWindow(); }
+IGraphicsWin::~IGraphicsWin() {
+    PlatformCloseWindow();
+}
 
-bool IGraphicsWin::LoadResourceData(const std::string& fileName, const char* type, std::vector<uint8_t>& out) {
+bool IGraphicsWin::LoadResourceData(const std::string& fileName, const char* type,
+                                    std::vector<uint8_t>& out) {
     HMODULE module = mInstance ? static_cast<HMODULE>(mInstance) : GetModuleHandleW(nullptr);
     HRSRC found = FindResourceW(module, resourceName(fileName).c_str(), resourceName(type).c_str());
     if (!found) return false;
@@ -187,8 +191,8 @@ bool IGraphicsWin::LoadResourceData(const std::string& fileName, const char* typ
 
 void* IGraphicsWin::PlatformOpenWindow(void* parent) {
     if (mWnd || !Platform::RegisterWindowClass()) return nullptr;
-    HWND hwnd = CreateWindowExW(0, kWindowClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, WindowWidth(), WindowHeight(),
-                                static_cast<HWND>(parent), nullptr, codeModule(), this);
+    HWND hwnd = CreateWindowExW(0, kWindowClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, WindowWidth(),
+                                WindowHeight(), static_cast<HWND>(parent), nullptr, codeModule(), this);
     if (!hwnd) {
         Platform::UnregisterWindowClass();
         return nullptr;
@@ -262,8 +266,8 @@ void IGraphicsWin::Present(const PixelRect& area, void* dc) {
     const PixelRect r = area.Intersect(surface.Bounds());
     if (r.Empty()) return;
     for (int y = r.y0; y < r.y1; ++y)
-        std::memcpy(mDibBits + static_cast<size_t>(y) * static_cast<size_t>(mDibWidth) + r.x0, surface.Row(y) + r.x0,
-                    static_cast<size_t>(r.W()) * sizeof(uint32_t));
+        std::memcpy(mDibBits + static_cast<size_t>(y) * static_cast<size_t>(mDibWidth) + r.x0,
+                    surface.Row(y) + r.x0, static_cast<size_t>(r.W()) * sizeof(uint32_t));
     GdiFlush();
     BitBlt(static_cast<HDC>(dc), r.x0, r.y0, r.W(), r.H(), static_cast<HDC>(mMemDC), r.x0, r.y0, SRCCOPY);
     ++mBlits;

@@ -9,7 +9,7 @@
 #include "framework/graphics/IGraphics.h"
 
 class IGraphicsWin final : public IGraphics {
-public:
+  public:
     IGraphicsWin(IPluginBase& delegate, int w, int h, int fps, float scale);
     ~IGraphicsWin() override;
 
@@ -21,13 +21,13 @@ public:
 
     struct Platform; // the window procedure's side
 
-protected:
+  protected:
     bool LoadResourceData(const std::string& fileName, const char* type, std::vector<uint8_t>& out) override;
     void* PlatformOpenWindow(void* parent) override;
     void PlatformCloseWindow() override;
     void PlatformResize() override;
 
-private:
+  private:
     void CreateBackBuffer();
     void FreeBackBuffer();
     // Copies the surface's `area` to the back buffer and blits it to the window.
