@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <optional>
 #include <process.h>
 #include <string>
@@ -19,6 +20,15 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+
+// Allocations that may fail can be made to fail, for the one the chooser makes for its event sink.
+static std::atomic<bool> failNothrowAllocations{false};
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return failNothrowAllocations ? nullptr : std::malloc(size == 0 ? 1 : size);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+    std::free(block);
+}
 
 namespace {
 
@@ -329,6 +339,16 @@ TEST_F(FileChooserTest, WithoutComOnTheThreadTheDialogIsNotCreated) {
     HRESULT result = S_OK;
     std::thread([&] { result = chooseSampleFile(); }).join();
     EXPECT_EQ(result, CO_E_NOTINITIALIZED);
+    EXPECT_EQ(lastChosenPath, before);
+}
+
+TEST_F(FileChooserTest, ASinkThatCannotBeAllocatedIsOutOfMemory) {
+    const std::wstring before = lastChosenPath;
+    failNothrowAllocations = true;
+    const Outcome outcome = choose({});
+    failNothrowAllocations = false;
+    EXPECT_EQ(outcome.result, E_OUTOFMEMORY);
+    EXPECT_FALSE(outcome.seen.dialogShown);
     EXPECT_EQ(lastChosenPath, before);
 }
 
