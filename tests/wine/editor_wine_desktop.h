@@ -72,7 +72,26 @@ inline void rightClick(int x, int y) {
     sendMouse(MOUSEEVENTF_RIGHTUP);
 }
 
-// A bare top-level window covering the screen from its top-left corner.
+// One test at a time owns the display's mouse, also when ctest runs test programs in parallel: a
+// mutex named across the Wine prefix's processes.
+class DesktopLock {
+  public:
+    DesktopLock() : mMutex(CreateMutexW(nullptr, FALSE, L"TessivarTestDesktopMouse")) {
+        if (mMutex) WaitForSingleObject(mMutex, INFINITE);
+    }
+    ~DesktopLock() {
+        if (!mMutex) return;
+        ReleaseMutex(mMutex);
+        CloseHandle(mMutex);
+    }
+    DesktopLock(const DesktopLock&) = delete;
+    DesktopLock& operator=(const DesktopLock&) = delete;
+
+  private:
+    HANDLE mMutex;
+};
+
+// A bare top-level window covering the screen from its top-left corner, with the desktop to itself.
 class HostWindow {
   public:
     HostWindow() {
@@ -95,6 +114,7 @@ class HostWindow {
     HWND hwnd() const { return mWnd; }
 
   private:
+    DesktopLock mLock; // first: held until the window is gone
     HWND mWnd;
 };
 
