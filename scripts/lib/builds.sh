@@ -1,6 +1,6 @@
 # Sourced by build.sh and test.sh: the three builds, each in its own folder under $TESSIVAR_BUILD_ROOT
 # (default: build/ in the clone). They share nothing, so each stays lean.
-#   win   Windows x64 product and its Wine tests (Release, benchmarks through the real DLL)
+#   win   Windows x64 product and its Wine tests (Release)
 #   asan  native, AddressSanitizer + UBSan
 #   tsan  native, ThreadSanitizer (no benchmarks)
 
@@ -11,11 +11,15 @@ tessivar_jobs=${TESSIVAR_JOBS:-$(nproc)}
 # tessivar_configure <win|asan|tsan> [sndfile.dll]
 tessivar_configure() {
     local kind=$1 args=()
+    # Sanitizer builds: asserts on, -O1 with line tables only (enough for the reports); -O2 -g compiles
+    # about four times slower under the sanitizers.
+    local sanitizer_flags=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-O1 -g1"
+                           -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1")
     case $kind in
         win) args=(-DCMAKE_TOOLCHAIN_FILE="$tessivar_root/cmake/mingw-w64-x86_64.cmake"
                    -DCMAKE_BUILD_TYPE=Release -DTESSIVAR_SNDFILE_DLL="${2:?sndfile.dll path}") ;;
-        asan) args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIVAR_SANITIZER=address) ;;
-        tsan) args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIVAR_SANITIZER=thread -DTESSIVAR_BENCHMARKS=OFF) ;;
+        asan) args=("${sanitizer_flags[@]}" -DTESSIVAR_SANITIZER=address) ;;
+        tsan) args=("${sanitizer_flags[@]}" -DTESSIVAR_SANITIZER=thread -DTESSIVAR_BENCHMARKS=OFF) ;;
         *) echo "unknown build $kind" >&2; return 1 ;;
     esac
     cmake -S "$tessivar_root" -B "$tessivar_builds/$kind" -G Ninja --log-level=WARNING "${args[@]}"
