@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 
 using host::MidiReadResult;
 using host::readMidiFile;
@@ -29,8 +31,10 @@ Bytes header(int format, int tracks, uint16_t division) {
 }
 
 Bytes trackChunk(std::initializer_list<uint8_t> body) {
-    Bytes out = {'M', 'T', 'r', 'k', 0, 0, 0, static_cast<uint8_t>(body.size())};
-    out.insert(out.end(), body);
+    Bytes out(8 + body.size());
+    const uint8_t head[] = {'M', 'T', 'r', 'k', 0, 0, 0, static_cast<uint8_t>(body.size())};
+    std::copy(std::begin(head), std::end(head), out.begin());
+    std::copy(body.begin(), body.end(), out.begin() + 8);
     return out;
 }
 

@@ -98,7 +98,9 @@ TEST(PluginState, ShortReadsReportedAsFailureCountOnlyForWaveLab) {
         ASSERT_TRUE(instance);
         const auto stream = host::makeHostObject<MemoryStream>(state, MemoryStreamOptions{1 << 20, true});
         EXPECT_EQ(instance->component()->setState(stream.get()), c.expected);
-        if (c.expected == kResultOk) EXPECT_EQ(savedState(*instance), state);
+        if (c.expected == kResultOk) {
+            EXPECT_EQ(savedState(*instance), state);
+        }
     }
 }
 
