@@ -16,12 +16,14 @@ void chooseFileForSlot(Tessivar& plugin, int paramIdx, const SampleFileChooser& 
     const WideString currentPath = plugin.noteSlot(slot).path();
     const std::optional<WideString> picked = choose(currentPath);
 
-    // The host may have closed the editor while the dialog was open.
-    if (IGraphics* ui = GetUI(plugin)) {
-        if (IControl* button = ui->GetControlWithTag(paramIdx)) {
-            button->SetValue(0.);
-            button->SetDirty(true); // reports 0, which this hook ignores
-        }
+    IGraphics* ui = GetUI(plugin);
+    if (IControl* button = ui ? ui->GetControlWithTag(paramIdx) : nullptr) {
+        button->SetValue(0.);
+        button->SetDirty(true); // reports 0, which this hook ignores
+    } else {
+        // The host closed the editor while the dialog was open: report the rest value all the same, or
+        // the host keeps 1 and the next editor shows the button pressed.
+        plugin.SendParameterValueFromUI(paramIdx, 0.);
     }
     // A cancel reloads the current file: changes made to it on disk meanwhile are heard.
     plugin.setSlotPath(slot, picked ? *picked : currentPath);
