@@ -1,0 +1,390 @@
+// The editor's buttons end to end: the real module loaded by our host, its editor attached to a window
+// of ours, real mouse input (SendInput) and a second thread playing the user at the file-open dialog.
+// The dialog is modal inside the folder button's release, so this thread (the host's UI thread, COM
+// initialised as a host does) only dispatches messages while the user's hands work on the other one.
+#include "BlockProcessor.h"
+#include "PluginInstance.h"
+#include "StateBuilder.h"
+#include "editor_wine_desktop.h"
+#include "file_dialog_user.h"
+#include "testing/PluginTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <objbase.h>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace editor_desktop;
+using namespace file_dialog_user;
+using namespace vst3;
+using host::BlockProcessor;
+using host::PluginInstance;
+using host::RecordedEdit;
+using host::testing::TestSample;
+
+namespace {
+
+constexpr int kBlock = 64;
+constexpr int kSampleFrames = 100;
+constexpr int kRenderFrames = 3 * kBlock; // the whole sample and silence after it
+constexpr int kSlot = 3;                  // D#: note 39, output bus 3
+constexpr int kFolderParam = 1 + kSlot, kPreviousParam = 13 + kSlot, kNextParam = 25 + kSlot;
+
+// Slot 3's buttons at draw scale 1: the folder button's rectangle, and the arrows' centres.
+constexpr RECT kFolderButton{277, 250, 347, 320};
+constexpr POINT kFolderCentre{312, 285}, kPreviousCentre{311, 246}, kNextCentre{311, 326};
+
+constexpr UINT kRunOnUiThread = WM_APP + 1;
+
+// The host's window, which also runs a closure of another thread on this one (inside whatever message
+// loop is running here, the dialog's included).
+LRESULT CALLBACK hostWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == kRunOnUiThread) {
+        (*reinterpret_cast<const std::function<void()>*>(lParam))();
+        return 1;
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+std::string describe(const RecordedEdit& edit) {
+    const std::string id = std::to_string(edit.id);
+    switch (edit.kind) {
+    case RecordedEdit::Begin:
+        return "begin " + id;
+    case RecordedEdit::Perform:
+        return "edit " + id + "=" +
+               (edit.value == 0.0   ? "0"
+                : edit.value == 1.0 ? "1"
+                                    : std::to_string(edit.value));
+    case RecordedEdit::End:
+        return "end " + id;
+    case RecordedEdit::Restart:
+        return "restart";
+    }
+    return "?";
+}
+
+using Edits = std::vector<std::string>;
+
+class PluginButtons : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr)
+            << "the editor needs a display: run under scripts/with-wine";
+        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+        comInitialised_ = true;
+        SetWindowLongPtrW(host_.hwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(hostWindowProc));
+
+        kit_ = folder_.makeFolder("kit");
+        for (int i = 0; i < 3; ++i) {
+            samples_.push_back(host::testing::makeTestSample(i + 1, kSampleFrames));
+            ASSERT_TRUE(host::testing::writeTestSample(kitFile(i), samples_.back()));
+        }
+        const host::PluginModule& module = host::testing::sharedPluginModule();
+        std::string error;
+        instance_ = PluginInstance::create(module, module.classes().at(0).cid, u"Test Host", error);
+        ASSERT_TRUE(instance_) << error;
+        ASSERT_TRUE(instance_->restoreState(host::testing::stateWithSlots({{kSlot, kitFile(1)}})));
+        ASSERT_TRUE(instance_->setupProcessing(44100.0, kBlock, kSample64)); // loads b.wav
+        host::BlockProcessorOptions options;
+        options.maxSamplesPerBlock = kBlock;
+        options.symbolicSampleSize = kSample64;
+        block_ = std::make_unique<BlockProcessor>(*instance_, options);
+        ASSERT_TRUE(block_->activateBus(kOutput, kSlot, true));
+        ASSERT_TRUE(instance_->start());
+
+        view_ = instance_->controller()->createView("editor");
+        ASSERT_NE(view_, nullptr);
+        ASSERT_EQ(view_->attached(host_.hwnd(), kPlatformTypeHWND), kResultOk);
+        pumpFor(200);
+        editor_ = GetWindow(host_.hwnd(), GW_CHILD);
+        ASSERT_NE(editor_, nullptr);
+        restingFolderButton_ = folderButtonPixels();
+        ASSERT_FALSE(restingFolderButton_.empty());
+    }
+
+    void TearDown() override {
+        closeView();
+        block_.reset();
+        instance_.reset();
+        if (comInitialised_) CoUninitialize();
+    }
+
+    void closeView() {
+        if (!view_) return;
+        view_->removed();
+        view_->release();
+        view_ = nullptr;
+    }
+
+    // kit\a.wav, kit\b.wav, kit\c.wav (UTF-8).
+    std::string kitFile(int index) const {
+        return (std::filesystem::u8path(kit_) / std::string(1, static_cast<char>('a' + index))).u8string() +
+               ".wav";
+    }
+
+    std::string slotPath() const {
+        std::vector<uint8_t> bytes;
+        host::PluginState state;
+        EXPECT_TRUE(instance_->saveState(bytes));
+        EXPECT_TRUE(host::parseState(bytes, state));
+        return platform::toUtf8(state.slotPaths[kSlot]);
+    }
+
+    Edits edits() const {
+        Edits described;
+        for (const RecordedEdit& edit : instance_->componentHandler().edits())
+            described.push_back(describe(edit));
+        return described;
+    }
+
+    // Bus 3 after a note-on for 39 at frame 0, interleaved left and right, over kRenderFrames frames.
+    std::vector<double> playSlot() {
+        Event note = host::makeNoteOn(0, 0, 36 + kSlot, 1.0f);
+        block_->events().addEvent(note);
+        std::vector<double> heard;
+        for (int start = 0; start < kRenderFrames; start += kBlock) {
+            EXPECT_EQ(block_->process(kBlock), kResultOk);
+            for (int f = 0; f < kBlock; ++f)
+                for (int c = 0; c < 2; ++c)
+                    heard.push_back(block_->output(kSlot, c, f));
+        }
+        return heard;
+    }
+
+    // What playSlot hears of a sample, bit for bit; silence without one.
+    static std::vector<double> expectedSound(const TestSample* sample) {
+        std::vector<double> sound;
+        for (int f = 0; f < kRenderFrames; ++f)
+            for (int c = 0; c < 2; ++c)
+                sound.push_back(sample && f < sample->frames() ? sample->at(f, c) : 0.0);
+        return sound;
+    }
+
+    // The folder button of slot 3 as the window shows it (callable on any thread).
+    std::vector<uint32_t> folderButtonPixels() const {
+        const PixelImage shown = readBack(editor_);
+        std::vector<uint32_t> region;
+        if (shown.width < kFolderButton.right || shown.height < kFolderButton.bottom) return region;
+        for (int y = kFolderButton.top; y < kFolderButton.bottom; ++y)
+            for (int x = kFolderButton.left; x < kFolderButton.right; ++x)
+                region.push_back(shown.Row(y)[x]);
+        return region;
+    }
+
+    // From the user's thread: runs `work` on this thread, inside whatever loop dispatches messages here.
+    bool onUiThread(const std::function<void()>& work) const {
+        DWORD_PTR result = 0;
+        return SendMessageTimeoutW(host_.hwnd(), kRunOnUiThread, 0, reinterpret_cast<LPARAM>(&work),
+                                   SMTO_NORMAL, 10000, &result) != 0 &&
+               result == 1;
+    }
+
+    // What the user saw and did at the dialog of one folder-button click.
+    struct DialogVisit {
+        bool openedBeforeRelease = false;
+        bool opened = false;
+        std::vector<std::wstring> items;
+        bool buttonShownPressed = false;
+        bool closed = false;
+    };
+
+    // A left click on slot 3's folder button; once the dialog is up, `meanwhile` runs on the user's
+    // thread and the dialog is answered with `name` (none: Cancel).
+    DialogVisit clickFolderButton(const std::optional<std::wstring>& name,
+                                  const std::function<void()>& meanwhile = nullptr) {
+        DialogVisit visit;
+        whileUserActs([&] {
+            moveTo(kFolderCentre.x, kFolderCentre.y);
+            leftDown();
+            visit.openedBeforeRelease = waitUntil([] { return findOwnDialog() != nullptr; }, 500);
+            leftUp();
+            HWND dialog = waitForDialog();
+            if (!dialog) return;
+            visit.opened = true;
+            visit.items = dialogItems(dialog);
+            visit.buttonShownPressed =
+                waitUntil([&] { return folderButtonPixels() != restingFolderButton_; }, 2000);
+            if (meanwhile) meanwhile();
+            visit.closed = answer(dialog, name);
+        });
+        return visit;
+    }
+
+    static void expectOpenedInTheKit(const DialogVisit& visit) {
+        EXPECT_FALSE(visit.openedBeforeRelease);
+        ASSERT_TRUE(visit.opened) << "no dialog within " << kDialogWaitMs << " ms of the release";
+        EXPECT_TRUE(lists(visit.items, L"a") && lists(visit.items, L"b") && lists(visit.items, L"c"))
+            << "the dialog did not open in slot 3's folder";
+        EXPECT_TRUE(visit.closed);
+    }
+
+    host::testing::TemporaryFolder folder_{"tessivar-buttons"};
+    HostWindow host_;
+    std::string kit_;
+    std::vector<TestSample> samples_;
+    std::unique_ptr<PluginInstance> instance_;
+    std::unique_ptr<BlockProcessor> block_;
+    IPlugView* view_ = nullptr;
+    HWND editor_ = nullptr;
+    std::vector<uint32_t> restingFolderButton_;
+    bool comInitialised_ = false;
+};
+
+} // namespace
+
+TEST_F(PluginButtons, FolderButtonOpensTheDialogOnReleaseAndLoadsThePick) {
+    ASSERT_EQ(playSlot(), expectedSound(&samples_[1]));
+
+    const DialogVisit visit = clickFolderButton(L"c.wav");
+    expectOpenedInTheKit(visit);
+    EXPECT_TRUE(visit.buttonShownPressed);
+    EXPECT_EQ(slotPath(), kitFile(2));
+    // Back to 0 for the host (inside the gesture) and for the editor.
+    EXPECT_EQ(instance_->controller()->getParamNormalized(kFolderParam), 0.0);
+    EXPECT_EQ(edits(), (Edits{"begin 4", "edit 4=0", "edit 4=1", "edit 4=0", "end 4"}));
+    EXPECT_TRUE(waitUntil([&] { return folderButtonPixels() == restingFolderButton_; }, 1000));
+    EXPECT_EQ(playSlot(), expectedSound(&samples_[2]));
+}
+
+TEST_F(PluginButtons, CancelReloadsTheCurrentFileAsItIsOnDiskNow) {
+    const TestSample rewritten = host::testing::makeTestSample(7, kSampleFrames / 2);
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+        const TestSample* heard;
+    } cases[] = {
+        {"rewritten", [&] { EXPECT_TRUE(host::testing::writeTestSample(kitFile(1), rewritten)); },
+         &rewritten},
+        {"deleted", [&] { EXPECT_TRUE(std::filesystem::remove(std::filesystem::u8path(kitFile(1)))); },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t editsBefore = edits().size();
+        const DialogVisit visit = clickFolderButton(std::nullopt, c.meanwhile);
+        expectOpenedInTheKit(visit);
+        EXPECT_EQ(slotPath(), kitFile(1));
+        EXPECT_EQ(instance_->controller()->getParamNormalized(kFolderParam), 0.0);
+        const Edits all = edits();
+        EXPECT_EQ(Edits(all.begin() + static_cast<long>(editsBefore), all.end()),
+                  (Edits{"begin 4", "edit 4=0", "edit 4=1", "edit 4=0", "end 4"}));
+        EXPECT_TRUE(waitUntil([&] { return folderButtonPixels() == restingFolderButton_; }, 1000));
+        EXPECT_EQ(playSlot(), expectedSound(c.heard));
+    }
+}
+
+TEST_F(PluginButtons, ArrowsStepOnThePressThroughTheFolderAndStopAtItsEnds) {
+    // Pressed and held: one step at once, none while held, none on the release.
+    whileUserActs([] {
+        moveTo(kNextCentre.x, kNextCentre.y);
+        leftDown();
+    });
+    EXPECT_EQ(slotPath(), kitFile(2));
+    whileUserActs([] { Sleep(800); });
+    EXPECT_EQ(slotPath(), kitFile(2));
+    whileUserActs([] { leftUp(); });
+    EXPECT_EQ(slotPath(), kitFile(2));
+    EXPECT_EQ(edits(), (Edits{"begin 28", "edit 28=1", "edit 28=0", "end 28"}));
+    EXPECT_EQ(instance_->controller()->getParamNormalized(kNextParam), 0.0);
+    EXPECT_EQ(playSlot(), expectedSound(&samples_[2]));
+
+    // Past the last file the path stays, and the file is read again.
+    const TestSample rewritten = host::testing::makeTestSample(9, kSampleFrames);
+    ASSERT_TRUE(host::testing::writeTestSample(kitFile(2), rewritten));
+    whileUserActs([] { click(kNextCentre.x, kNextCentre.y); });
+    EXPECT_EQ(slotPath(), kitFile(2));
+    EXPECT_EQ(playSlot(), expectedSound(&rewritten));
+
+    // A double-click is two presses: c, b, a. Before the first file the path stays too.
+    whileUserActs([] {
+        click(kPreviousCentre.x, kPreviousCentre.y);
+        click(kPreviousCentre.x, kPreviousCentre.y);
+    });
+    EXPECT_EQ(slotPath(), kitFile(0));
+    EXPECT_EQ(instance_->controller()->getParamNormalized(kPreviousParam), 0.0);
+    whileUserActs([] { click(kPreviousCentre.x, kPreviousCentre.y); });
+    EXPECT_EQ(slotPath(), kitFile(0));
+    EXPECT_EQ(playSlot(), expectedSound(&samples_[0]));
+}
+
+TEST_F(PluginButtons, RightClicksAndHostChangesRunNoCommand) {
+    const std::string before = slotPath();
+    std::atomic<bool> stop{false};
+    std::atomic<int> dialogs{0};
+    // Presses Cancel on any dialog that shows up, so that a wrongly opened one cannot block this thread.
+    std::thread watcher([&] {
+        while (!stop) {
+            if (HWND dialog = findOwnDialog()) {
+                ++dialogs;
+                answer(dialog, std::nullopt);
+            }
+            Sleep(20);
+        }
+    });
+
+    whileUserActs([] {
+        for (const POINT& at : {kFolderCentre, kPreviousCentre, kNextCentre})
+            rightClick(at.x, at.y);
+    });
+
+    IEditController* controller = instance_->controller();
+    for (const double value : {1.0, 0.0}) {
+        for (ParamID id = 1; id <= 36; ++id)
+            EXPECT_EQ(controller->setParamNormalized(id, value), kResultOk);
+        pumpFor(150);
+        // The editor shows the host's value without acting on it.
+        EXPECT_EQ(folderButtonPixels() == restingFolderButton_, value == 0.0);
+    }
+
+    for (const double value : {1.0, 0.0}) {
+        for (ParamID id = 1; id <= 36; ++id) {
+            int32 index = 0;
+            IParamValueQueue* queue = block_->parameterChanges().addParameterData(id, index);
+            ASSERT_NE(queue, nullptr);
+            queue->addPoint(0, value, index);
+        }
+        EXPECT_EQ(block_->process(kBlock), kResultOk);
+    }
+    pumpFor(500);
+    stop = true;
+    watcher.join();
+
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(edits().empty());
+    EXPECT_EQ(slotPath(), before);
+    EXPECT_EQ(playSlot(), expectedSound(&samples_[1]));
+}
+
+TEST_F(PluginButtons, HostClosesTheEditorWhileTheDialogIsOpen) {
+    bool closedInside = false;
+    const DialogVisit visit = clickFolderButton(L"a.wav", [&] {
+        const HWND editor = editor_;
+        EXPECT_TRUE(onUiThread([&] { closeView(); }));
+        closedInside = !IsWindow(editor);
+    });
+    expectOpenedInTheKit(visit);
+    EXPECT_TRUE(closedInside);
+    EXPECT_EQ(slotPath(), kitFile(0));
+    EXPECT_EQ(playSlot(), expectedSound(&samples_[0]));
+    // The gesture is closed for the host, and the button's parameter is back at rest there too.
+    EXPECT_EQ(edits(), (Edits{"begin 4", "edit 4=0", "edit 4=1", "edit 4=0", "end 4"}));
+    EXPECT_EQ(instance_->controller()->getParamNormalized(kFolderParam), 0.0);
+
+    // A new editor works, and its folder button rests.
+    view_ = instance_->controller()->createView("editor");
+    ASSERT_NE(view_, nullptr);
+    ASSERT_EQ(view_->attached(host_.hwnd(), kPlatformTypeHWND), kResultOk);
+    pumpFor(200);
+    editor_ = GetWindow(host_.hwnd(), GW_CHILD);
+    EXPECT_TRUE(folderButtonPixels() == restingFolderButton_) << "the folder button is not at rest";
+    whileUserActs([] { click(kNextCentre.x, kNextCentre.y); });
+    EXPECT_EQ(slotPath(), kitFile(1));
+}
