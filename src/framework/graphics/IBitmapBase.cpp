@@ -2,6 +2,8 @@
 
 #include "IGraphics.h"
 
+#include <algorithm>
+
 int IBitmapBase::FrameForValue(double value) const {
     const int n = mBitmap.N();
     if (n <= 1) return 1;

@@ -3,6 +3,8 @@
 #include "IGraphics.h"
 #include "framework/IPluginBase.h"
 
+#include <algorithm>
+
 IControl::IControl(const IRECT& bounds, int paramIdx) : mRECT(bounds), mParamIdx(paramIdx) {}
 
 void IControl::OnMouseDown(float, float, const IMouseMod&) {}
@@ -21,8 +23,4 @@ void IControl::SetDirty(bool triggerAction) {
     mDirty = true;
     if (triggerAction && mParamIdx > kNoParameter && mGraphics)
         mGraphics->GetDelegate().SendParameterValueFromUI(mParamIdx, mValue);
-}
-
-IPluginBase* IControl::GetDelegate() const {
-    return mGraphics ? &mGraphics->GetDelegate() : nullptr;
 }

@@ -44,7 +44,6 @@ class IControl {
 
     // The context this control is attached to; null before it is attached.
     IGraphics* GetUI() const { return mGraphics; }
-    IPluginBase* GetDelegate() const;
 
     // Called by IGraphics when it takes the control.
     void OnAttached(IGraphics& graphics, int tag) { mGraphics = &graphics, mTag = tag; }

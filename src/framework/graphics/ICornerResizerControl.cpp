@@ -2,6 +2,8 @@
 
 #include "IGraphics.h"
 
+#include <algorithm>
+
 ICornerResizerControl::ICornerResizerControl(float size, const IColor& color, const IColor& mouseOverColor,
                                              const IColor& dragColor)
     : IControl(IRECT()), mSize(size), mColor(color), mMouseOverColor(mouseOverColor), mDragColor(dragColor) {}

@@ -5,6 +5,7 @@
 #include "ICornerResizerControl.h"
 #include "ImageDecode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -169,7 +170,6 @@ IControl* IGraphics::GetMouseControl(float x, float y) const {
 
 void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod) {
     HandlerScope scope(*this);
-    mLastX = x, mLastY = y;
     IControl* control = GetMouseControl(x, y);
     if (!control) return;
     const int paramIdx = control->GetParamIdx();
@@ -186,7 +186,6 @@ void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod) {
 
 void IGraphics::OnMouseUp(float x, float y, const IMouseMod& mod) {
     HandlerScope scope(*this);
-    mLastX = x, mLastY = y;
     IControl* control = mMouseCapture;
     if (!control) return;
     const int paramIdx = control->GetParamIdx();
@@ -198,7 +197,6 @@ void IGraphics::OnMouseUp(float x, float y, const IMouseMod& mod) {
 
 void IGraphics::OnMouseDrag(float x, float y, float dX, float dY, const IMouseMod& mod) {
     HandlerScope scope(*this);
-    mLastX = x, mLastY = y;
     if (mMouseCapture) mMouseCapture->OnMouseDrag(x, y, dX, dY, mod);
 }
 
@@ -214,7 +212,6 @@ void IGraphics::OnMouseDblClick(float x, float y, const IMouseMod& mod) {
 
 void IGraphics::OnMouseOver(float x, float y, const IMouseMod& mod) {
     HandlerScope scope(*this);
-    mLastX = x, mLastY = y;
     IControl* over = GetMouseControl(x, y);
     if (over != mMouseOver && mMouseOver) mMouseOver->OnMouseOut();
     mMouseOver = over;

@@ -44,8 +44,6 @@ class IGraphics : public IEditorConnection {
     float GetDrawScale() const { return mDrawScale; }
     float GetScreenScale() const { return mScreenScale; }
     float GetTotalScale() const { return mDrawScale * mScreenScale; }
-    float GetMinScale() const { return mMinScale; }
-    float GetMaxScale() const { return mMaxScale; }
     // The window's size in its own pixels.
     int WindowWidth() const;
     int WindowHeight() const;
@@ -124,7 +122,6 @@ class IGraphics : public IEditorConnection {
     // Applies the size and scale the plug-in kept from the last opening, opens the platform window in
     // `parent`, runs the plug-in's layout, paints and registers with the plug-in. Returns the window.
     void* OpenWindow(void* parent);
-    bool IsOpen() const { return mOpen; }
     // Closes the window (if open) and frees the context, or defers freeing while a mouse handler runs.
     static void Dispose(std::unique_ptr<IGraphics> graphics);
 
@@ -160,7 +157,6 @@ class IGraphics : public IEditorConnection {
     std::unique_ptr<ICornerResizerControl> mCornerResizer;
     IControl* mMouseCapture = nullptr;
     IControl* mMouseOver = nullptr;
-    float mLastX = 0.f, mLastY = 0.f;
 
     std::map<std::pair<std::string, int>, std::shared_ptr<const PixelImage>> mBitmapCache;
     using ScaledKey = std::tuple<const PixelImage*, int, int, int, int, int, int>;

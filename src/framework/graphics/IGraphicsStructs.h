@@ -1,7 +1,5 @@
 #pragma once
 // Small value types of the graphics layer: rectangles in logical pixels, colours, mouse state.
-#include <algorithm>
-#include <cmath>
 
 constexpr int kNoParameter = -1;
 constexpr int kNoTag = -1;
@@ -11,7 +9,6 @@ struct IColor {
     int A = 255, R = 0, G = 0, B = 0;
     constexpr IColor() = default;
     constexpr IColor(int a, int r, int g, int b) : A(a), R(r), G(g), B(b) {}
-    bool operator==(const IColor& o) const { return A == o.A && R == o.R && G == o.G && B == o.B; }
 };
 
 constexpr IColor COLOR_BLACK(255, 0, 0, 0);
@@ -27,14 +24,6 @@ struct IRECT {
     float H() const { return B - T; }
     bool Empty() const { return !(R > L && B > T); }
     bool Contains(float x, float y) const { return x >= L && x < R && y >= T && y < B; }
-    bool Intersects(const IRECT& o) const {
-        return !Empty() && !o.Empty() && L < o.R && o.L < R && T < o.B && o.T < B;
-    }
-    IRECT Union(const IRECT& o) const {
-        if (Empty()) return o;
-        if (o.Empty()) return *this;
-        return {std::min(L, o.L), std::min(T, o.T), std::max(R, o.R), std::max(B, o.B)};
-    }
     bool operator==(const IRECT& o) const { return L == o.L && T == o.T && R == o.R && B == o.B; }
 };
 
