@@ -134,6 +134,7 @@ TEST(ButtonActions, EditorClosedWhileTheChooserIsOpenStillLoads) {
     };
     rig.click(kFolderX, kFolderY);
     EXPECT_EQ(rig.plugin.noteSlot(3).path(), picked);
+    EXPECT_EQ(rig.plugin.GetParam(kFirstFolderButton + 3)->Value(), 0.0); // not stuck pressed
     EXPECT_EQ(rig.slot3Sound(), 0.5);
 }
 
