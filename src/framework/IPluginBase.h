@@ -91,8 +91,6 @@ public:
     void EndInformHostOfParamChangeFromUI(int paramIdx);   // [UI] end of a gesture
     // [UI] Asks the host for its context menu of a parameter at a point of the editor; false if none.
     virtual bool PromptHostContextMenu(int paramIdx, float x, float y) { (void)paramIdx, (void)x, (void)y; return false; }
-    // [UI] The editor resized itself; tell the host. Returns whether the host accepted.
-    virtual bool EditorResizeFromUI(int viewWidth, int viewHeight) { (void)viewWidth, (void)viewHeight; return true; }
 
     // [UI] The open editor, if any (the editor registers and unregisters itself).
     void SetEditorConnection(IEditorConnection* editor) { mEditor = editor; }
