@@ -15,6 +15,8 @@
 
 #include <dlfcn.h>
 
+#include "support/AllocationCounter.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -23,35 +25,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-// --- Allocation counting for the process() test: only while a test sets the flag on its thread ---
-namespace {
-thread_local bool tCounting = false;
-std::atomic<int> gAllocations{0};
-void* countedAllocation(std::size_t size) {
-    if (tCounting) ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-} // namespace
-void* operator new(std::size_t size) {
-    return countedAllocation(size);
-}
-void* operator new[](std::size_t size) {
-    return countedAllocation(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace vst3;
 using host::ComPtr;
@@ -873,12 +846,10 @@ TEST_F(ProbeTest, ProcessAllocatesNothing) {
     int32 index = 0;
     changes->addParameterData(0, index)->addPoint(5, 0.3, index);
     changes->addParameterData(65545, index)->addPoint(5, 0.3, index);
-    gAllocations = 0;
-    tCounting = true;
+    CountedAllocations counted;
     const tresult result = process(buffers, 200, events.get(), changes.get());
-    tCounting = false;
+    EXPECT_EQ(counted.count(), 0);
     EXPECT_EQ(result, kResultOk);
-    EXPECT_EQ(gAllocations.load(), 0);
 }
 
 } // namespace
