@@ -5,7 +5,9 @@ add_custom_target(product)
 foreach(target Tessivar tessivar_host_program)
     if(TARGET ${target})
         add_dependencies(product ${target})
-        install(TARGETS ${target} RUNTIME DESTINATION . LIBRARY DESTINATION . COMPONENT product)
+        install(TARGETS ${target}
+                RUNTIME DESTINATION . COMPONENT product
+                LIBRARY DESTINATION . COMPONENT product)
     endif()
 endforeach()
 if(WIN32)
