@@ -10,8 +10,8 @@ namespace benchfiles {
 namespace {
 AudioFile writeMinute(bool flac) {
     constexpr int kRate = 48000, kChannels = 2, kFrames = 60 * kRate;
-    const auto path = std::filesystem::temp_directory_path() / (flac ? "tessivar-bench-minute.flac"
-                                                                     : "tessivar-bench-minute.wav");
+    const auto path = std::filesystem::temp_directory_path() /
+                      (flac ? "tessivar-bench-minute.flac" : "tessivar-bench-minute.wav");
     SF_INFO info{};
     info.samplerate = kRate;
     info.channels = kChannels;
@@ -43,7 +43,8 @@ std::string writeStereoRamp(const std::string& name, int frames) {
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
     SNDFILE* out = sf_open(path.c_str(), SFM_WRITE, &info);
     std::vector<double> values(2 * static_cast<size_t>(frames));
-    for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<double>(i % 977) / 977.0 - 0.5;
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<double>(i % 977) / 977.0 - 0.5;
     sf_writef_double(out, values.data(), frames);
     sf_close(out);
     return path.string();

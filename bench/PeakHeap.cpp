@@ -68,7 +68,13 @@ void free(void* p) {
 }
 
 namespace peakheap {
-void resetPeak() { gPeak = gInUse.load(); }
-size_t inUse() { return gInUse; }
-size_t peak() { return gPeak; }
+void resetPeak() {
+    gPeak = gInUse.load();
+}
+size_t inUse() {
+    return gInUse;
+}
+size_t peak() {
+    return gPeak;
+}
 } // namespace peakheap

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 namespace peakheap {
-void resetPeak();      // the peak restarts from the bytes in use now
+void resetPeak(); // the peak restarts from the bytes in use now
 size_t inUse();
 size_t peak();
 } // namespace peakheap

@@ -24,13 +24,16 @@ struct PlayingInstance {
 void BM_RenderTwelveStereoSlots(benchmark::State& state) {
     const int nFrames = static_cast<int>(state.range(0));
     PlayingInstance instance;
-    std::vector<std::vector<double>> buffers(2 * kNumNoteSlots, std::vector<double>(static_cast<size_t>(nFrames)));
+    std::vector<std::vector<double>> buffers(2 * kNumNoteSlots,
+                                             std::vector<double>(static_cast<size_t>(nFrames)));
     std::vector<sample*> outputs;
-    for (auto& b : buffers) outputs.push_back(b.data());
+    for (auto& b : buffers)
+        outputs.push_back(b.data());
     int64_t rendered = kFileFrames;
     for (auto _ : state) {
         if (rendered + nFrames > kFileFrames) { // restart every slot before the files end
-            for (int note = 36; note < 48; ++note) instance.plugin.ProcessMidiMsg(IMidiMsg(0, 0x90, note, 100));
+            for (int note = 36; note < 48; ++note)
+                instance.plugin.ProcessMidiMsg(IMidiMsg(0, 0x90, note, 100));
             rendered = 0;
         }
         instance.plugin.ProcessBlock(nullptr, outputs.data(), nFrames);
@@ -39,12 +42,12 @@ void BM_RenderTwelveStereoSlots(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * nFrames);
     state.counters["ns_per_frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * nFrames), benchmark::Counter::kIsRate |
-                                                                                  benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(state.iterations() * nFrames),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     const double secondsOfAudio = nFrames / 48000.0;
-    state.counters["share_of_real_time"] = benchmark::Counter(
-        secondsOfAudio * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["share_of_real_time"] =
+        benchmark::Counter(secondsOfAudio * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // The same bytes moved by memcpy: 24 channels of nFrames doubles read from the files and written out.
@@ -62,8 +65,8 @@ void BM_MemcpySameBytes(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * nFrames);
     state.counters["ns_per_frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * nFrames), benchmark::Counter::kIsRate |
-                                                                                  benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(state.iterations() * nFrames),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Every test, in the three builds: native with AddressSanitizer + UBSan, native with ThreadSanitizer,
 # and Windows under Wine (prefix and Xvfb brought up and torn down by scripts/with-wine).
+# Usage: test.sh [asan] [tsan] [win]   (default: all three)
 # Prepares the machine first (scripts/setup.sh). Goes on after a failure so that the summary is
 # complete; exits non-zero if anything failed.
 set -uo pipefail
@@ -49,18 +50,29 @@ one() {
     summary[-1]+=" ($((SECONDS - started)) s)"
 }
 
+kinds=("$@")
+[ ${#kinds[@]} -gt 0 ] || kinds=(asan tsan win)
+for kind in "${kinds[@]}"; do
+    case $kind in
+        asan | tsan | win) ;;
+        *) echo "usage: test.sh [asan] [tsan] [win]   (default: all three)" >&2; exit 2 ;;
+    esac
+done
+
 started=$SECONDS
 if ! sndfile_dll=$("$tessivar_root/scripts/setup.sh"); then
     echo "test: setup failed" >&2
     exit 1
 fi
 
-ctest_args=(-j "$tessivar_jobs")
-one asan env UBSAN_OPTIONS=print_stacktrace=1
-one tsan env
-# Windows programs one at a time: they share one display and real input.
-ctest_args=()
-one win "$tessivar_root/scripts/with-wine" "$tessivar_builds/win"
+for kind in "${kinds[@]}"; do
+    case $kind in
+        asan) ctest_args=(-j "$tessivar_jobs"); one asan env UBSAN_OPTIONS=print_stacktrace=1 ;;
+        tsan) ctest_args=(-j "$tessivar_jobs"); one tsan env ;;
+        # Windows programs one at a time: they share one display and real input.
+        win) ctest_args=(); one win "$tessivar_root/scripts/with-wine" "$tessivar_builds/win" ;;
+    esac
+done
 
 echo
 echo "=== summary ($((SECONDS - started)) s)"

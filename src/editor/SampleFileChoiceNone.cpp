@@ -1,3 +1,5 @@
 #include "SampleFileChoice.h"
 
-std::optional<WideString> chooseSampleFileFrom(const WideString&) { return std::nullopt; }
+std::optional<WideString> chooseSampleFileFrom(const WideString&) {
+    return std::nullopt;
+}

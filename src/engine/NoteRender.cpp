@@ -53,7 +53,8 @@ void renderSlot(NoteSlot& slot, sample* left, sample* right, int from, int to) {
 } // namespace
 
 void renderNoteSlots(IMidiQueue& queue, NoteSlots& slots, sample** outputs, int nFrames) {
-    for (NoteSlot& slot : slots) slot.adoptLoadedSample();
+    for (NoteSlot& slot : slots)
+        slot.adoptLoadedSample();
 
     // Between two due messages every slot copies a contiguous run: the same result as walking the
     // block frame by frame, at a fraction of the cost.

@@ -20,8 +20,12 @@ bool parseSide(const std::string& text, std::vector<int>& buses) {
 }
 } // namespace
 
-int ChannelIO::totalInputChannels() const { return std::accumulate(inputBuses.begin(), inputBuses.end(), 0); }
-int ChannelIO::totalOutputChannels() const { return std::accumulate(outputBuses.begin(), outputBuses.end(), 0); }
+int ChannelIO::totalInputChannels() const {
+    return std::accumulate(inputBuses.begin(), inputBuses.end(), 0);
+}
+int ChannelIO::totalOutputChannels() const {
+    return std::accumulate(outputBuses.begin(), outputBuses.end(), 0);
+}
 
 bool parseChannelIO(const char* text, ChannelIO& out) {
     out = {};
@@ -29,7 +33,8 @@ bool parseChannelIO(const char* text, ChannelIO& out) {
     const size_t dash = all.find('-');
     if (dash == std::string::npos) return false;
     ChannelIO parsed;
-    if (!parseSide(all.substr(0, dash), parsed.inputBuses) || !parseSide(all.substr(dash + 1), parsed.outputBuses))
+    if (!parseSide(all.substr(0, dash), parsed.inputBuses) ||
+        !parseSide(all.substr(dash + 1), parsed.outputBuses))
         return false;
     out = parsed;
     return true;

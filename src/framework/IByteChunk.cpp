@@ -17,7 +17,8 @@ int IByteChunk::PutBytes(const void* data, int size) {
 }
 
 int IByteChunk::GetBytes(void* data, int size, int startPos) const {
-    if (startPos < 0 || size < 0 || static_cast<int64_t>(startPos) + size > static_cast<int64_t>(mBytes.size()))
+    if (startPos < 0 || size < 0 ||
+        static_cast<int64_t>(startPos) + size > static_cast<int64_t>(mBytes.size()))
         return -1;
     std::memcpy(data, mBytes.data() + startPos, static_cast<size_t>(size));
     return startPos + size;

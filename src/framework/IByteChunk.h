@@ -5,7 +5,7 @@
 #include <vector>
 
 class IByteChunk {
-public:
+  public:
     // Appends `size` bytes; returns the new size, or -1 when the chunk cannot grow.
     int PutBytes(const void* data, int size);
     // Copies `size` bytes from `startPos`; returns startPos + size, or -1 (copying nothing) when they
@@ -22,6 +22,6 @@ public:
     const uint8_t* GetData() const { return mBytes.data(); }
     void Clear() { mBytes.clear(); }
 
-private:
+  private:
     std::vector<uint8_t> mBytes;
 };

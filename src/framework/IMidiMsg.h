@@ -9,8 +9,13 @@ struct IMidiMsg {
     uint8_t mData2 = 0;
 
     enum EStatusMsg {
-        kNoteOff = 8, kNoteOn = 9, kPolyAftertouch = 10, kControlChange = 11,
-        kProgramChange = 12, kChannelAftertouch = 13, kPitchWheel = 14,
+        kNoteOff = 8,
+        kNoteOn = 9,
+        kPolyAftertouch = 10,
+        kControlChange = 11,
+        kProgramChange = 12,
+        kChannelAftertouch = 13,
+        kPitchWheel = 14,
     };
 
     IMidiMsg() = default;

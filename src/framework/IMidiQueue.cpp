@@ -11,7 +11,9 @@ IMidiQueue::IMidiQueue(int initialSize, int growth) : mGrowth(growth) {
     }
 }
 
-IMidiQueue::~IMidiQueue() { std::free(mBuf); }
+IMidiQueue::~IMidiQueue() {
+    std::free(mBuf);
+}
 
 void IMidiQueue::compact() {
     if (mFront == 0) return;
@@ -37,7 +39,8 @@ bool IMidiQueue::Add(const IMidiMsg& msg) {
     }
     // Usually the new message belongs at the end; walk back past later offsets otherwise.
     int pos = mBack;
-    while (pos > mFront && mBuf[pos - 1].mOffset > msg.mOffset) --pos;
+    while (pos > mFront && mBuf[pos - 1].mOffset > msg.mOffset)
+        --pos;
     std::memmove(mBuf + pos + 1, mBuf + pos, sizeof(IMidiMsg) * static_cast<size_t>(mBack - pos));
     mBuf[pos] = msg;
     ++mBack;
@@ -46,5 +49,6 @@ bool IMidiQueue::Add(const IMidiMsg& msg) {
 
 void IMidiQueue::Flush(int nFrames) {
     compact();
-    for (int i = 0; i < mBack; ++i) mBuf[i].mOffset -= nFrames;
+    for (int i = 0; i < mBack; ++i)
+        mBuf[i].mOffset -= nFrames;
 }

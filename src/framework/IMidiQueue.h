@@ -5,7 +5,7 @@
 #include "IMidiMsg.h"
 
 class IMidiQueue {
-public:
+  public:
     static constexpr int kDefaultGrowth = 512;
 
     // Tries to obtain storage for `initialSize` messages; on failure the queue starts with none.
@@ -28,7 +28,7 @@ public:
 
     int GetSize() const { return mSize; }
 
-private:
+  private:
     void compact();
     bool grow();
 

@@ -42,7 +42,9 @@ void IParam::Set(double plainValue) {
     mValue.store(Constrain(plainValue), std::memory_order_relaxed);
 }
 
-double IParam::Constrain(double plainValue) const { return std::clamp(plainValue, mMin, mMax); }
+double IParam::Constrain(double plainValue) const {
+    return std::clamp(plainValue, mMin, mMax);
+}
 
 double IParam::ToNormalized(double plainValue) const {
     return std::clamp((plainValue - mMin) / (mMax - mMin), 0.0, 1.0);

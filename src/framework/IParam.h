@@ -5,7 +5,7 @@
 #include <string>
 
 class IParam {
-public:
+  public:
     enum EParamType { kTypeNone, kTypeBool, kTypeInt, kTypeEnum, kTypeDouble };
     enum EFlags { kFlagsNone = 0, kFlagCannotAutomate = 0x1, kFlagStepped = 0x2 };
     enum EParamUnit { kUnitPercentage, kUnitSeconds, kUnitCustom };
@@ -31,7 +31,9 @@ public:
     double GetMin() const { return mMin; }
     double GetMax() const { return mMax; }
     double GetStep() const { return mStep; }
-    double GetDefault(bool normalized = false) const { return normalized ? ToNormalized(mDefault) : mDefault; }
+    double GetDefault(bool normalized = false) const {
+        return normalized ? ToNormalized(mDefault) : mDefault;
+    }
     int GetDisplayPrecision() const { return mDisplayPrecision; }
     // Discrete steps between minimum and maximum for a host; 0 for a continuous parameter.
     int GetStepCount() const;
@@ -46,7 +48,7 @@ public:
     double FromNormalized(double normalizedValue) const;
     double Constrain(double plainValue) const;
 
-private:
+  private:
     EParamType mType = kTypeNone;
     std::string mName;
     std::string mLabel;

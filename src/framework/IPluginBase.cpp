@@ -3,8 +3,8 @@
 #include <algorithm>
 
 const char* ParamSourceName(EParamSource source) {
-    static const char* const kNames[kNumParamSources] = {"Reset",           "Host",      "Preset Recall", "UI",
-                                                          "Editor Delegate", "Recompile", "Unknown"};
+    static const char* const kNames[kNumParamSources] = {
+        "Reset", "Host", "Preset Recall", "UI", "Editor Delegate", "Recompile", "Unknown"};
     return source >= 0 && source < kNumParamSources ? kNames[source] : "Unknown";
 }
 
@@ -12,7 +12,8 @@ IPluginBase::IPluginBase(const InstanceInfo&, const Config& config)
     : mEditorWidth(config.plugWidth), mEditorHeight(config.plugHeight),
       mPluginName(config.pluginName ? config.pluginName : ""),
       mProductName(config.productName ? config.productName : ""),
-      mMfrName(config.mfrName ? config.mfrName : ""), mChannelIOStr(config.channelIOStr ? config.channelIOStr : ""),
+      mMfrName(config.mfrName ? config.mfrName : ""),
+      mChannelIOStr(config.channelIOStr ? config.channelIOStr : ""),
       mBundleID(config.bundleID ? config.bundleID : ""), mVersion(config.vendorVersion),
       mUniqueID(config.uniqueID), mMfrID(config.mfrID), mLatency(config.latency), mPlugType(config.plugType),
       mDoesMIDIIn(config.plugDoesMidiIn), mDoesMIDIOut(config.plugDoesMidiOut), mDoesMPE(config.plugDoesMPE),
@@ -21,15 +22,18 @@ IPluginBase::IPluginBase(const InstanceInfo&, const Config& config)
       mMaxHeight(config.plugMaxHeight) {
     parseChannelIO(config.channelIOStr, mChannelIO);
     mParams.reserve(static_cast<size_t>(std::max(config.nParams, 0)));
-    for (int i = 0; i < config.nParams; ++i) mParams.push_back(std::make_unique<IParam>());
-    for (int i = 0; i < config.nPresets; ++i) mPresetNames.emplace_back("empty");
+    for (int i = 0; i < config.nParams; ++i)
+        mParams.push_back(std::make_unique<IParam>());
+    for (int i = 0; i < config.nPresets; ++i)
+        mPresetNames.emplace_back("empty");
 }
 
 IPluginBase::~IPluginBase() = default;
 
 void IPluginBase::ProcessBlock(sample**, sample** outputs, int nFrames) {
     const int channels = mChannelIO.totalOutputChannels();
-    for (int c = 0; c < channels; ++c) std::fill(outputs[c], outputs[c] + nFrames, 0.0);
+    for (int c = 0; c < channels; ++c)
+        std::fill(outputs[c], outputs[c] + nFrames, 0.0);
 }
 
 bool IPluginBase::SerializeState(IByteChunk& chunk) const {

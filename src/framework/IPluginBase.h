@@ -25,17 +25,17 @@ class IGraphics;
 
 // What the framework asks of an open editor.
 class IEditorConnection {
-public:
+  public:
     // [UI] A parameter changed elsewhere (host, state restore); show it unless the user is holding the
     // control bound to it.
     virtual void OnParamValueFromDelegate(int paramIdx, double normalizedValue) = 0;
 
-protected:
+  protected:
     ~IEditorConnection() = default;
 };
 
 class IPluginBase {
-public:
+  public:
     IPluginBase(const InstanceInfo& info, const Config& config);
     virtual ~IPluginBase();
     IPluginBase(const IPluginBase&) = delete;
@@ -63,7 +63,9 @@ public:
 
     // Parameters.
     int NParams() const { return static_cast<int>(mParams.size()); }
-    IParam* GetParam(int idx) { return ValidParamIdx(idx) ? mParams[static_cast<size_t>(idx)].get() : nullptr; }
+    IParam* GetParam(int idx) {
+        return ValidParamIdx(idx) ? mParams[static_cast<size_t>(idx)].get() : nullptr;
+    }
     const IParam* GetParam(int idx) const {
         return ValidParamIdx(idx) ? mParams[static_cast<size_t>(idx)].get() : nullptr;
     }
@@ -72,14 +74,16 @@ public:
     // --- Hooks a plug-in overrides ---
     virtual void ProcessBlock(sample** inputs, sample** outputs, int nFrames); // [audio] default: silence
     virtual void ProcessMidiMsg(const IMidiMsg& msg) { (void)msg; }            // [audio]
-    virtual void OnReset() {}                                                   // [setup]
+    virtual void OnReset() {}                                                  // [setup]
     virtual void OnParamChange(int paramIdx, EParamSource source, int sampleOffset = -1) {
         (void)paramIdx, (void)source, (void)sampleOffset;
     }
     virtual void OnParamChangeUI(int paramIdx, EParamSource source) { (void)paramIdx, (void)source; } // [UI]
-    virtual bool SerializeState(IByteChunk& chunk) const;               // [UI] default: parameter values
+    virtual bool SerializeState(IByteChunk& chunk) const;                // [UI] default: parameter values
     virtual int UnserializeState(const IByteChunk& chunk, int startPos); // [UI]
-    virtual bool OnHostRequestingSupportedViewConfiguration(int width, int height) { return width + height == 0; }
+    virtual bool OnHostRequestingSupportedViewConfiguration(int width, int height) {
+        return width + height == 0;
+    }
 
     // --- Editor delegate ---
     std::function<IGraphics*()> mMakeGraphicsFunc;
@@ -90,7 +94,10 @@ public:
     void BeginInformHostOfParamChangeFromUI(int paramIdx); // [UI] begin of a gesture
     void EndInformHostOfParamChangeFromUI(int paramIdx);   // [UI] end of a gesture
     // [UI] Asks the host for its context menu of a parameter at a point of the editor; false if none.
-    virtual bool PromptHostContextMenu(int paramIdx, float x, float y) { (void)paramIdx, (void)x, (void)y; return false; }
+    virtual bool PromptHostContextMenu(int paramIdx, float x, float y) {
+        (void)paramIdx, (void)x, (void)y;
+        return false;
+    }
 
     // [UI] The open editor, if any (the editor registers and unregisters itself).
     void SetEditorConnection(IEditorConnection* editor) { mEditor = editor; }
@@ -106,7 +113,7 @@ public:
     int GetEditorMaxHeight() const { return mMaxHeight; }
     bool GetHostResize() const { return mHostResize; }
 
-protected:
+  protected:
     // [UI] The host's edit controller set a parameter: store it, show it, both change hooks with kHost.
     void SetParameterValueFromHost(int paramIdx, double normalizedValue);
     // [UI] Shows a parameter's value in the editor and calls the editor-side hook with kDelegate.
@@ -115,11 +122,13 @@ protected:
     void OnParamReset(EParamSource source);
 
     // Wrapper side: tell the host about edits made in the editor.
-    virtual void InformHostOfParamChange(int paramIdx, double normalizedValue) { (void)paramIdx, (void)normalizedValue; }
+    virtual void InformHostOfParamChange(int paramIdx, double normalizedValue) {
+        (void)paramIdx, (void)normalizedValue;
+    }
     virtual void BeginInformHostOfParamChange(int paramIdx) { (void)paramIdx; }
     virtual void EndInformHostOfParamChange(int paramIdx) { (void)paramIdx; }
 
-private:
+  private:
     std::vector<std::unique_ptr<IParam>> mParams;
     std::vector<std::string> mPresetNames;
     std::string mPluginName, mProductName, mMfrName, mChannelIOStr, mBundleID;

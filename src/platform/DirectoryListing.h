@@ -14,6 +14,7 @@ enum class ListingResult {
 
 // Calls visit(name) for each entry's bare name, "." and ".." included; return false from visit to stop.
 // The listing handle is closed before this returns, on every path.
-ListingResult listDirectory(const WideString& folder, const std::function<bool(const WideString& name)>& visit);
+ListingResult listDirectory(const WideString& folder,
+                            const std::function<bool(const WideString& name)>& visit);
 
 } // namespace platform

@@ -6,7 +6,7 @@ namespace platform {
 
 using LibraryHandle = void*;
 
-LibraryHandle loadLibrary(const WideString& path); // null on failure
+LibraryHandle loadLibrary(const WideString& path);            // null on failure
 void* librarySymbol(LibraryHandle library, const char* name); // null when absent
 void releaseLibrary(LibraryHandle library);
 

@@ -26,7 +26,8 @@ void Tessivar::OnParamChangeUI(int paramIdx, EParamSource source) {
 
 bool Tessivar::SerializeState(IByteChunk& chunk) const {
     StatePaths paths;
-    for (int i = 0; i < kNumNoteSlots; ++i) paths[static_cast<size_t>(i)] = noteSlot(i).path();
+    for (int i = 0; i < kNumNoteSlots; ++i)
+        paths[static_cast<size_t>(i)] = noteSlot(i).path();
     return writeStateChunk(chunk, *this, paths);
 }
 
@@ -34,7 +35,8 @@ int Tessivar::UnserializeState(const IByteChunk& chunk, int startPos) {
     // Paths only: the files are loaded at the next reset.
     StatePaths paths;
     const int pos = readStateChunk(chunk, startPos, *this, paths);
-    for (int i = 0; i < kNumNoteSlots; ++i) noteSlot(i).setPath(std::move(paths[static_cast<size_t>(i)]));
+    for (int i = 0; i < kNumNoteSlots; ++i)
+        noteSlot(i).setPath(std::move(paths[static_cast<size_t>(i)]));
     return pos;
 }
 
@@ -42,7 +44,9 @@ void Tessivar::ProcessBlock(sample**, sample** outputs, int nFrames) {
     renderNoteSlots(midiQueue, mSlots, outputs, nFrames);
 }
 
-void Tessivar::ProcessMidiMsg(const IMidiMsg& msg) { midiQueue.Add(msg); }
+void Tessivar::ProcessMidiMsg(const IMidiMsg& msg) {
+    midiQueue.Add(msg);
+}
 
 void Tessivar::OnReset() {
     for (NoteSlot& slot : mSlots) {

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 class Tessivar final : public IPlugVST3 {
-public:
+  public:
     explicit Tessivar(const InstanceInfo& info);
     ~Tessivar() override;
 
@@ -22,15 +22,15 @@ public:
     // [UI] The file chooser of the folder buttons (the platform's dialog; tests put their own here).
     SampleFileChooser mChooseSampleFile;
 
-    void OnParamChangeUI(int paramIdx, EParamSource source) override;    // [UI]
-    bool SerializeState(IByteChunk& chunk) const override;               // [UI]
+    void OnParamChangeUI(int paramIdx, EParamSource source) override;     // [UI]
+    bool SerializeState(IByteChunk& chunk) const override;                // [UI]
     int UnserializeState(const IByteChunk& chunk, int startPos) override; // [UI]
     bool OnHostRequestingSupportedViewConfiguration(int, int) override { return true; }
     void ProcessBlock(sample** inputs, sample** outputs, int nFrames) override; // [audio]
     void ProcessMidiMsg(const IMidiMsg& msg) override;                          // [audio]
     void OnReset() override;                                                    // [setup]
 
-private:
+  private:
     IMidiQueue midiQueue{512, 512}; // [audio] only
     NoteSlots mSlots;               // destroyed in reverse order, slot 11 first
 };

@@ -4,9 +4,9 @@
 
 enum TessivarParams {
     kGain = 0,
-    kFirstFolderButton = 1,   // 1..12: choose a file for slot 0..11
+    kFirstFolderButton = 1,    // 1..12: choose a file for slot 0..11
     kFirstPreviousButton = 13, // 13..24: step slot 0..11 to the previous file of its folder
-    kFirstNextButton = 25,    // 25..36: step slot 0..11 to the next file of its folder
+    kFirstNextButton = 25,     // 25..36: step slot 0..11 to the next file of its folder
     kNumParams = 37,
 };
 

@@ -33,7 +33,8 @@ void bindOnce() {
     found.open = reinterpret_cast<AudioFileLibrary::OpenFn>(
         platform::librarySymbol(library, platform::audioFileLibraryOpenSymbol()));
     found.close = reinterpret_cast<AudioFileLibrary::CloseFn>(platform::librarySymbol(library, "sf_close"));
-    found.read = reinterpret_cast<AudioFileLibrary::ReadFn>(platform::librarySymbol(library, "sf_read_double"));
+    found.read =
+        reinterpret_cast<AudioFileLibrary::ReadFn>(platform::librarySymbol(library, "sf_read_double"));
     if (!found.open || !found.close || !found.read) {
         platform::showMessageBox(kCaption, kVersionText);
         platform::releaseLibrary(library);
@@ -55,4 +56,6 @@ void bindAudioFileLibrary() {
     bindOnce();
 }
 
-const AudioFileLibrary* boundAudioFileLibrary() { return gBound.load(std::memory_order_acquire); }
+const AudioFileLibrary* boundAudioFileLibrary() {
+    return gBound.load(std::memory_order_acquire);
+}

@@ -1,6 +1,8 @@
 #include "NoteSlot.h"
 
-NoteSlot::NoteSlot() { bindAudioFileLibrary(); }
+NoteSlot::NoteSlot() {
+    bindAudioFileLibrary();
+}
 
 WideString NoteSlot::path() const {
     std::lock_guard<std::mutex> guard(mPathLock);

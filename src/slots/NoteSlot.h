@@ -11,7 +11,7 @@
 #include <mutex>
 
 class NoteSlot {
-public:
+  public:
     NoteSlot(); // binds the audio-file library (once per process)
     NoteSlot(const NoteSlot&) = delete;
     NoteSlot& operator=(const NoteSlot&) = delete;
@@ -39,7 +39,7 @@ public:
 
     int64_t playPosition = 0; // [audio] next frame to play; the sample's frame count when at rest
 
-private:
+  private:
     mutable std::mutex mPathLock;
     WideString mPath;
     std::mutex mLoadLock;

@@ -9,9 +9,8 @@ namespace {
 // Elements of a frames x channels buffer, or -1 when the product does not fit in memory sizes.
 int64_t elementCount(int64_t frames, int channels) {
     if (frames < 0 || channels <= 0) return -1;
-    constexpr int64_t kMaxElements =
-        static_cast<int64_t>(std::min<uint64_t>(std::numeric_limits<int64_t>::max(),
-                                                std::numeric_limits<size_t>::max() / sizeof(double)));
+    constexpr int64_t kMaxElements = static_cast<int64_t>(std::min<uint64_t>(
+        std::numeric_limits<int64_t>::max(), std::numeric_limits<size_t>::max() / sizeof(double)));
     if (frames > kMaxElements / channels) return -1;
     return frames * channels;
 }
@@ -38,6 +37,7 @@ std::unique_ptr<Sample> decodeAudioFile(const WideString& path) {
     library->close(file);
 
     // A short read (truncated file) ends the playable length at the last complete frame.
-    sample->frames = itemsRead >= count ? sample->info.frames : std::max<int64_t>(itemsRead, 0) / sample->info.channels;
+    sample->frames =
+        itemsRead >= count ? sample->info.frames : std::max<int64_t>(itemsRead, 0) / sample->info.channels;
     return sample;
 }

@@ -6,8 +6,8 @@
 #include <memory>
 
 struct Sample {
-    SF_INFO info{};          // as the library reported it when the file was opened
-    int64_t frames = 0;      // playable frames: fewer than info.frames when the file read short
+    SF_INFO info{};                    // as the library reported it when the file was opened
+    int64_t frames = 0;                // playable frames: fewer than info.frames when the file read short
     std::unique_ptr<double[]> samples; // frames x info.channels values, interleaved frame by frame
 
     int channels() const { return info.channels; }

@@ -4,7 +4,9 @@ namespace {
 // Published in place of a sample to say "no sample"; never freed.
 Sample gNoSample;
 
-Sample* owned(Sample* sample) { return sample == &gNoSample ? nullptr : sample; }
+Sample* owned(Sample* sample) {
+    return sample == &gNoSample ? nullptr : sample;
+}
 } // namespace
 
 SampleHandover::~SampleHandover() {
@@ -16,7 +18,8 @@ SampleHandover::~SampleHandover() {
 void SampleHandover::freeRetired() {
     size_t read = mRetiredRead.load(std::memory_order_relaxed);
     const size_t write = mRetiredWrite.load(std::memory_order_acquire);
-    for (; read != write; ++read) delete mRetired[read % kRetiredCapacity];
+    for (; read != write; ++read)
+        delete mRetired[read % kRetiredCapacity];
     mRetiredRead.store(read, std::memory_order_release);
 }
 

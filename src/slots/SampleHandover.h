@@ -14,7 +14,7 @@
 #include <mutex>
 
 class SampleHandover {
-public:
+  public:
     SampleHandover() = default;
     ~SampleHandover(); // the audio thread must be stopped
     SampleHandover(const SampleHandover&) = delete;
@@ -31,7 +31,7 @@ public:
     // [audio] The content the audio thread plays.
     const Sample* current() const { return mCurrent; }
 
-private:
+  private:
     static constexpr size_t kRetiredCapacity = 4; // two adoptions at most between two publishes
     void freeRetired();                           // loaders' side, under mLoaderLock
 

@@ -2,7 +2,9 @@
 
 namespace {
 
-bool putDouble(IByteChunk& chunk, double value) { return chunk.Put(&value) >= 0; }
+bool putDouble(IByteChunk& chunk, double value) {
+    return chunk.Put(&value) >= 0;
+}
 
 // Reads the next value; once the data has run out every read yields 0.0 at position -1.
 double takeDouble(const IByteChunk& chunk, int& pos) {

@@ -21,7 +21,7 @@ constexpr float kArrowX = 311.f, kUpY = 246.f, kDownY = 326.f;
 
 struct EditorRig : RenderRig {
     std::unique_ptr<IGraphics> ui;
-    std::vector<WideString> chooserStarts;      // the path each chooser call started from
+    std::vector<WideString> chooserStarts;             // the path each chooser call started from
     std::function<std::optional<WideString>()> answer; // what the "user" does in the dialog
 
     EditorRig() {
@@ -65,7 +65,7 @@ TEST(ButtonActions, FolderClickPicksAFileOnReleaseAndRestsTheButton) {
     };
 
     rig.ui->OnMouseDown(kFolderX, kFolderY, kLeft);
-    EXPECT_TRUE(rig.chooserStarts.empty()); // nothing on the press
+    EXPECT_TRUE(rig.chooserStarts.empty());                  // nothing on the press
     rig.ui->OnMouseUp(kFolderX + 200, kFolderY + 50, kLeft); // released off the button
     ASSERT_EQ(rig.chooserStarts, std::vector<WideString>{before});
     EXPECT_EQ(rig.plugin.noteSlot(3).path(), picked);
@@ -140,7 +140,8 @@ TEST(ButtonActions, EditorClosedWhileTheChooserIsOpenStillLoads) {
 
 TEST(ButtonActions, ArrowsStepThroughTheFolderOnPress) {
     EditorRig rig;
-    for (const char* name : {"a.wav", "b.wav", "c.wav"}) rig.writeFile(name, 0.25);
+    for (const char* name : {"a.wav", "b.wav", "c.wav"})
+        rig.writeFile(name, 0.25);
     // The listing order is the file system's: find where b sits in it.
     std::vector<WideString> listing;
     for (const auto& entry : std::filesystem::directory_iterator(rig.folder.path()))

@@ -8,7 +8,8 @@
 namespace {
 std::vector<IMidiMsg> drain(IMidiQueue& queue) {
     std::vector<IMidiMsg> out;
-    for (; !queue.Empty(); queue.Remove()) out.push_back(queue.Peek());
+    for (; !queue.Empty(); queue.Remove())
+        out.push_back(queue.Peek());
     return out;
 }
 } // namespace
@@ -16,17 +17,20 @@ std::vector<IMidiMsg> drain(IMidiQueue& queue) {
 TEST(MidiQueue, KeepsOffsetOrderAndArrivalOrderOnTies) {
     IMidiQueue queue;
     const int offsets[] = {5, 3, 5, 1, 3, 9, 0};
-    for (int i = 0; i < 7; ++i) queue.Add(IMidiMsg(offsets[i], 0x90, static_cast<uint8_t>(i), 1));
+    for (int i = 0; i < 7; ++i)
+        queue.Add(IMidiMsg(offsets[i], 0x90, static_cast<uint8_t>(i), 1));
     const std::vector<int> expectedData1 = {6, 3, 1, 4, 0, 2, 5};
     const auto out = drain(queue);
     ASSERT_EQ(out.size(), 7u);
-    for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i].mData1, expectedData1[i]) << i;
+    for (size_t i = 0; i < out.size(); ++i)
+        EXPECT_EQ(out[i].mData1, expectedData1[i]) << i;
 }
 
 TEST(MidiQueue, GrowsBy512WhenFullAndKeepsEveryMessage) {
     IMidiQueue queue(512, 512);
     EXPECT_EQ(queue.GetSize(), 512);
-    for (int i = 0; i < 2000; ++i) ASSERT_TRUE(queue.Add(IMidiMsg(i % 64, 0x90, static_cast<uint8_t>(i % 128), 1)));
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_TRUE(queue.Add(IMidiMsg(i % 64, 0x90, static_cast<uint8_t>(i % 128), 1)));
     EXPECT_EQ(queue.GetSize(), 2048);
     EXPECT_EQ(queue.ToDo(), 2000);
     int last = -1;
@@ -38,7 +42,8 @@ TEST(MidiQueue, GrowsBy512WhenFullAndKeepsEveryMessage) {
 
 TEST(MidiQueue, ReusesConsumedSpaceBeforeGrowing) {
     IMidiQueue queue(4, 4);
-    for (int i = 0; i < 4; ++i) queue.Add(IMidiMsg(i, 0x90, 36, 1));
+    for (int i = 0; i < 4; ++i)
+        queue.Add(IMidiMsg(i, 0x90, 36, 1));
     queue.Remove();
     queue.Remove();
     queue.Add(IMidiMsg(7, 0x90, 36, 1));
@@ -55,7 +60,8 @@ TEST(MidiQueue, StartsWithoutStorageAndObtainsItOnTheFirstMessage) {
 
 TEST(MidiQueue, FlushDropsConsumedMessagesAndMovesTheRestBack) {
     IMidiQueue queue;
-    for (int offset : {2, 70, 130}) queue.Add(IMidiMsg(offset, 0x90, 36, 1));
+    for (int offset : {2, 70, 130})
+        queue.Add(IMidiMsg(offset, 0x90, 36, 1));
     queue.Remove();
     queue.Flush(64);
     const auto out = drain(queue);

@@ -63,7 +63,8 @@ TEST(PluginCore, ConfigurationReachesTheFramework) {
     EXPECT_EQ(plugin.mEditorHeight, 384);
     EXPECT_FALSE(plugin.GetHostResize());
     EXPECT_TRUE(plugin.OnHostRequestingSupportedViewConfiguration(300, 200));
-    for (int i = 0; i < kNumNoteSlots; ++i) EXPECT_TRUE(plugin.noteSlot(i).path().empty());
+    for (int i = 0; i < kNumNoteSlots; ++i)
+        EXPECT_TRUE(plugin.noteSlot(i).path().empty());
 }
 
 TEST(PluginCore, ParameterValuesAreClampedAndNonFiniteValuesIgnored) {

@@ -17,12 +17,14 @@ TEST(RenderAllocations, NoneWhileTwelveSlotsPlayAndFilesAreReplaced) {
 
     std::atomic<bool> stop{false};
     std::thread loader([&] {
-        for (int i = 0; !stop; ++i) rig.plugin.setSlotPath(static_cast<uint8_t>(i % 12), paths[(i + 5) % 12]);
+        for (int i = 0; !stop; ++i)
+            rig.plugin.setSlotPath(static_cast<uint8_t>(i % 12), paths[(i + 5) % 12]);
     });
 
     std::vector<std::vector<double>> buffers(2 * kNumNoteSlots, std::vector<double>(256));
     std::vector<sample*> outputs;
-    for (auto& b : buffers) outputs.push_back(b.data());
+    for (auto& b : buffers)
+        outputs.push_back(b.data());
     int allocations = 0;
     for (int block = 0; block < 2000; ++block) {
         CountedAllocations counted;

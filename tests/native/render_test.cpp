@@ -23,9 +23,10 @@ struct SlotFile {
 
 // The engine as a musician describes it: walk every frame, apply due note-ons, emit one file frame.
 class ReferenceEngine {
-public:
+  public:
     explicit ReferenceEngine(const std::map<int, SlotFile>& files) : mFiles(files) {
-        for (const auto& [slot, file] : files) mPosition[slot] = file.frames;
+        for (const auto& [slot, file] : files)
+            mPosition[slot] = file.frames;
     }
 
     // Expected outputs of one block, channel-major like RenderRig::out.
@@ -54,11 +55,12 @@ public:
                 ++position;
             }
         }
-        for (IMidiMsg& msg : mQueue) msg.mOffset -= block.frames;
+        for (IMidiMsg& msg : mQueue)
+            msg.mOffset -= block.frames;
         return out;
     }
 
-private:
+  private:
     std::map<int, SlotFile> mFiles;
     std::map<int, int> mPosition;
     std::vector<IMidiMsg> mQueue;
@@ -76,7 +78,8 @@ struct RenderCase {
 
 std::vector<IMidiMsg> burst(int count, int blockFrames) {
     std::vector<IMidiMsg> messages;
-    for (int i = 0; i < count; ++i) messages.push_back(noteOn((i * 7) % blockFrames, 36 + i % 12));
+    for (int i = 0; i < count; ++i)
+        messages.push_back(noteOn((i * 7) % blockFrames, 36 + i % 12));
     return messages;
 }
 
@@ -92,16 +95,32 @@ std::vector<RenderCase> renderCases() {
         {"AnyChannelAnyVelocity",
          {{1, stereo100}, {2, stereo100}, {3, stereo100}},
          {{64, {noteOn(3, 37, 0x9F), noteOn(9, 38, 0x90, 0), noteOn(12, 39, 0x95, 1)}}}},
-        {"RetriggerMidPlay", {{0, stereo100}}, {{64, {noteOn(5, 36), noteOn(30, 36)}}, {64, {noteOn(20, 36)}}}},
-        {"OffsetsBeyondTheBlockCarryOver", {{0, stereo100}}, {{32, {noteOn(40, 36), noteOn(32, 36)}}, {32, {}}}},
+        {"RetriggerMidPlay",
+         {{0, stereo100}},
+         {{64, {noteOn(5, 36), noteOn(30, 36)}}, {64, {noteOn(20, 36)}}}},
+        {"OffsetsBeyondTheBlockCarryOver",
+         {{0, stereo100}},
+         {{32, {noteOn(40, 36), noteOn(32, 36)}}, {32, {}}}},
         {"FileEndsInsideABlock", {{1, {1, 20}}}, {{64, {noteOn(3, 37)}}, {64, {}}}},
-        {"EmptyBlocksConsumeNothing", {{0, stereo100}}, {{0, {noteOn(0, 36), noteOn(5, 36)}}, {0, {}}, {16, {}}}},
+        {"EmptyBlocksConsumeNothing",
+         {{0, stereo100}},
+         {{0, {noteOn(0, 36), noteOn(5, 36)}}, {0, {}}, {16, {}}}},
         {"SlotWithoutSampleStaysSilent", {{0, stereo100}}, {{64, {noteOn(0, 40), noteOn(1, 47)}}}},
         {"MonoOnBothSides", {{6, {1, 100}}}, {{64, {noteOn(0, 42)}}}},
         {"ThreeChannelsPlayTheFirstTwo", {{8, {3, 100}}}, {{64, {noteOn(2, 44)}}}},
         {"AllSlotsAtOnce",
-         {{0, stereo100}, {1, {1, 30}}, {2, stereo100}, {3, stereo100}, {4, stereo100}, {5, {1, 64}},
-          {6, stereo100}, {7, stereo100}, {8, stereo100}, {9, stereo100}, {10, {4, 50}}, {11, stereo100}},
+         {{0, stereo100},
+          {1, {1, 30}},
+          {2, stereo100},
+          {3, stereo100},
+          {4, stereo100},
+          {5, {1, 64}},
+          {6, stereo100},
+          {7, stereo100},
+          {8, stereo100},
+          {9, stereo100},
+          {10, {4, 50}},
+          {11, stereo100}},
          {{48, burst(12, 48)}, {48, {}}, {48, {}}}},
         {"BurstOf2000NoteOns",
          {{0, stereo100}, {5, {1, 30}}, {11, stereo100}},
@@ -120,17 +139,21 @@ TEST_P(RenderTable, MatchesTheFrameByFrameModel) {
         rig.loadSlot(slot, file.channels, RenderRig::ramp(file.channels, file.frames, slot));
     ReferenceEngine reference(c.files);
     for (size_t b = 0; b < c.blocks.size(); ++b) {
-        for (const IMidiMsg& msg : c.blocks[b].messages) rig.plugin.ProcessMidiMsg(msg);
+        for (const IMidiMsg& msg : c.blocks[b].messages)
+            rig.plugin.ProcessMidiMsg(msg);
         rig.render(c.blocks[b].frames);
         const auto expected = reference.render(c.blocks[b]);
         for (int ch = 0; ch < 2 * kNumNoteSlots; ++ch)
             for (int i = 0; i < c.blocks[b].frames; ++i)
-                ASSERT_EQ(rig.at(ch, i), expected[ch][i]) << "block " << b << " channel " << ch << " frame " << i;
+                ASSERT_EQ(rig.at(ch, i), expected[ch][i])
+                    << "block " << b << " channel " << ch << " frame " << i;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RenderTable, ::testing::ValuesIn(renderCases()),
-                         [](const ::testing::TestParamInfo<RenderCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<RenderCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(Render, NoteAtOffset10PlaysFileFrames0To53BitExact) {
     RenderRig rig;

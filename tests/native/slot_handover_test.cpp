@@ -13,7 +13,8 @@ TEST(SlotHandover, RenderSeesOnlyWholeSamplesWhileFilesAreReplaced) {
     RenderRig rig;
     // Two files whose frames cannot be confused: stereo (0.25, -0.25) and mono 0.5 of another length.
     std::vector<double> pairs;
-    for (int f = 0; f < 3000; ++f) pairs.insert(pairs.end(), {0.25, -0.25});
+    for (int f = 0; f < 3000; ++f)
+        pairs.insert(pairs.end(), {0.25, -0.25});
     const WideString stereo = rig.loadSlot(0, 2, pairs);
     const WideString mono = rig.loadSlot(1, 1, std::vector<double>(700, 0.5));
     const WideString missing = stereo + u".missing";
@@ -21,7 +22,8 @@ TEST(SlotHandover, RenderSeesOnlyWholeSamplesWhileFilesAreReplaced) {
     std::atomic<bool> done{false};
     std::thread loader([&] {
         const WideString order[] = {mono, stereo, missing, stereo, mono};
-        for (int i = 0; i < 400; ++i) rig.plugin.setSlotPath(0, order[i % 5]);
+        for (int i = 0; i < 400; ++i)
+            rig.plugin.setSlotPath(0, order[i % 5]);
         done = true;
     });
 

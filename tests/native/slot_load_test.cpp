@@ -12,7 +12,9 @@ using testaudio::TempFolder;
 
 namespace {
 
-WideString widePath(const std::filesystem::path& file) { return platform::fromUtf8(file.string()); }
+WideString widePath(const std::filesystem::path& file) {
+    return platform::fromUtf8(file.string());
+}
 
 // Copies what the slot's loaders last handed over; hasSample false for no sample.
 struct SlotContent {
@@ -29,7 +31,8 @@ SlotContent contentOf(const NoteSlot& slot) {
         content.hasSample = true;
         content.info = sample->info;
         content.frames = sample->frames;
-        content.values.assign(sample->samples.get(), sample->samples.get() + sample->frames * sample->channels());
+        content.values.assign(sample->samples.get(),
+                              sample->samples.get() + sample->frames * sample->channels());
     });
     return content;
 }
@@ -71,18 +74,19 @@ TEST_P(LoadFormat, GivesExactlyTheLibrarysValues) {
     EXPECT_EQ(0, std::memcmp(content.values.data(), expected.data(), expected.size() * sizeof(double)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, LoadFormat,
-    ::testing::Values(FormatCase{"Mono16", "mono.wav", Format::Wav16, 1},
-                      FormatCase{"Stereo16", "stereo.wav", Format::Wav16, 2},
-                      FormatCase{"Stereo24", "stereo24.wav", Format::Wav24, 2},
-                      FormatCase{"Float", "float.wav", Format::WavFloat, 2},
-                      FormatCase{"FourChannels", "quad.wav", Format::Wav16, 4},
-                      FormatCase{"Aiff", "take.aiff", Format::Aiff16, 2},
-                      FormatCase{"Flac", "take.flac", Format::Flac24, 2},
-                      FormatCase{"OggVorbis", "take.ogg", Format::OggVorbis, 2},
-                      FormatCase{"NonAsciiName", "Бочка 鼓 ü.wav", Format::Wav16, 2}),
-    [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Formats, LoadFormat,
+                         ::testing::Values(FormatCase{"Mono16", "mono.wav", Format::Wav16, 1},
+                                           FormatCase{"Stereo16", "stereo.wav", Format::Wav16, 2},
+                                           FormatCase{"Stereo24", "stereo24.wav", Format::Wav24, 2},
+                                           FormatCase{"Float", "float.wav", Format::WavFloat, 2},
+                                           FormatCase{"FourChannels", "quad.wav", Format::Wav16, 4},
+                                           FormatCase{"Aiff", "take.aiff", Format::Aiff16, 2},
+                                           FormatCase{"Flac", "take.flac", Format::Flac24, 2},
+                                           FormatCase{"OggVorbis", "take.ogg", Format::OggVorbis, 2},
+                                           FormatCase{"NonAsciiName", "Бочка 鼓 ü.wav", Format::Wav16, 2}),
+                         [](const ::testing::TestParamInfo<FormatCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(SlotLoad, ZeroFramesLoadsAndStaysSilent) {
     TempFolder folder("zero");
@@ -142,7 +146,8 @@ TEST(SlotLoad, TruncatedDataPlaysOnlyCompleteFrames) {
     EXPECT_LT(content.frames, 1000);
     ASSERT_EQ(content.values.size(), static_cast<size_t>(content.frames * 2));
     ASSERT_LE(content.values.size(), library.size());
-    for (size_t i = 0; i < content.values.size(); ++i) ASSERT_EQ(content.values[i], library[i]) << i;
+    for (size_t i = 0; i < content.values.size(); ++i)
+        ASSERT_EQ(content.values[i], library[i]) << i;
 }
 
 TEST(SlotLoad, SetSlotPathKeepsAFailedPathAndReplacesTheSample) {

@@ -13,7 +13,9 @@
 
 namespace {
 
-std::vector<uint8_t> bytesOf(const IByteChunk& chunk) { return {chunk.GetData(), chunk.GetData() + chunk.Size()}; }
+std::vector<uint8_t> bytesOf(const IByteChunk& chunk) {
+    return {chunk.GetData(), chunk.GetData() + chunk.Size()};
+}
 
 std::vector<uint8_t> saved(const Tessivar& plugin) {
     IByteChunk chunk;
@@ -38,9 +40,11 @@ std::vector<uint8_t> stateWith(const std::vector<std::vector<double>>& paths, do
     std::vector<uint8_t> bytes;
     putDouble(bytes, leading);
     putDouble(bytes, 85.0);
-    for (int i = 1; i < 37; ++i) putDouble(bytes, 0.0);
+    for (int i = 1; i < 37; ++i)
+        putDouble(bytes, 0.0);
     for (const auto& path : paths) {
-        for (double unit : path) putDouble(bytes, unit);
+        for (double unit : path)
+            putDouble(bytes, unit);
         putDouble(bytes, 0.0);
     }
     return bytes;
@@ -70,19 +74,30 @@ TEST(StateChunk, PathAbInSlot0GivesTheDocumentedBytes) {
 }
 
 TEST(StateChunk, RestoreBringsBackEveryPathAndTheParameters) {
-    const WideString paths[12] = {u"C:\\Samples\\kick.wav", u"", u"D:\\Ünïcödé\\Бочка.flac",
-                                  u"\\\\server\\share\\鼓.wav", u"x", u"😀\\🎵.wav",
-                                  u"", u"C:\\a b\\c;d.aiff", u"", u"E:\\long" + WideString(3000, u'z'),
-                                  u"\xD83D", u"F:\\last.wav"};
+    const WideString paths[12] = {u"C:\\Samples\\kick.wav",
+                                  u"",
+                                  u"D:\\Ünïcödé\\Бочка.flac",
+                                  u"\\\\server\\share\\鼓.wav",
+                                  u"x",
+                                  u"😀\\🎵.wav",
+                                  u"",
+                                  u"C:\\a b\\c;d.aiff",
+                                  u"",
+                                  u"E:\\long" + WideString(3000, u'z'),
+                                  u"\xD83D",
+                                  u"F:\\last.wav"};
     Tessivar source{InstanceInfo{}};
-    for (int i = 0; i < 12; ++i) source.noteSlot(i).setPath(paths[i]);
+    for (int i = 0; i < 12; ++i)
+        source.noteSlot(i).setPath(paths[i]);
     source.GetParam(kGain)->Set(12.34);
     const std::vector<uint8_t> bytes = saved(source);
 
     Tessivar target{InstanceInfo{}};
-    for (int i = 0; i < 12; ++i) target.noteSlot(i).setPath(u"C:\\old.wav");
+    for (int i = 0; i < 12; ++i)
+        target.noteSlot(i).setPath(u"C:\\old.wav");
     EXPECT_EQ(target.UnserializeState(chunkOf(bytes), 0), static_cast<int>(bytes.size()));
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(target.noteSlot(i).path(), paths[i]) << i;
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(target.noteSlot(i).path(), paths[i]) << i;
     EXPECT_EQ(target.GetParam(kGain)->Value(), 12.34);
     EXPECT_EQ(saved(target), bytes);
 }
@@ -101,16 +116,30 @@ TEST(StateChunk, ReaderFollowsTheStoredLayout) {
     auto cutInSlot5 = stateWith({{97}, {}, {}, {}, {}, {65, 66, 67, 68}});
     cutInSlot5.resize(cutInSlot5.size() - 8 * 2 - 3); // ends inside slot 5's third code unit
     // -0.0 ends slot 0's path at once, so the next terminator is slot 1's.
-    const auto oddValues = stateWith({{-0.0}, {66.9, -1.0, 65536.0 + 65, 4294967296.0, NAN, INFINITY, 0.5},
-                                      {}, {}, {}, {}, {}, {}, {}, {}, {}});
+    const auto oddValues = stateWith({{-0.0},
+                                      {66.9, -1.0, 65536.0 + 65, 4294967296.0, NAN, INFINITY, 0.5},
+                                      {},
+                                      {},
+                                      {},
+                                      {},
+                                      {},
+                                      {},
+                                      {},
+                                      {},
+                                      {}});
     const Case cases[] = {
-        {"leading 2.0", stateWith({{97}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}}, 2.0), 0, 8 * (1 + 37 + 2 + 11),
+        {"leading 2.0",
+         stateWith({{97}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}}, 2.0),
+         0,
+         8 * (1 + 37 + 2 + 11),
          {u"a"}},
         {"start position", prefixed, 3, static_cast<int>(prefixed.size()), {u"ab", u"", u"", u"x"}},
         {"cut inside slot 5", cutInSlot5, 0, -1, {u"a", u"", u"", u"", u"", u"AB"}},
         {"empty", {}, 0, -1, {}},
         {"cut in the parameters", std::vector<uint8_t>(100, 0), 0, -1, {}},
-        {"negative zero ends a path; odd values still give code units", oddValues, 0,
+        {"negative zero ends a path; odd values still give code units",
+         oddValues,
+         0,
          static_cast<int>(oddValues.size()),
          {u"", u"", WideString{u'B', u'\xFFFF', u'A', 0, 0, 0, 0}}},
         {"negative start", plain, -8, -1, {}},
@@ -118,10 +147,12 @@ TEST(StateChunk, ReaderFollowsTheStoredLayout) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Tessivar plugin{InstanceInfo{}};
-        for (int i = 0; i < 12; ++i) plugin.noteSlot(i).setPath(u"C:\\before.wav");
+        for (int i = 0; i < 12; ++i)
+            plugin.noteSlot(i).setPath(u"C:\\before.wav");
         EXPECT_EQ(plugin.UnserializeState(chunkOf(c.bytes), c.startPos), c.expectedPos);
         for (int i = 0; i < 12; ++i) {
-            const WideString expected = i < static_cast<int>(c.expectedPaths.size()) ? c.expectedPaths[i] : u"";
+            const WideString expected =
+                i < static_cast<int>(c.expectedPaths.size()) ? c.expectedPaths[i] : u"";
             EXPECT_EQ(plugin.noteSlot(i).path(), expected) << "slot " << i;
         }
     }
@@ -130,11 +161,13 @@ TEST(StateChunk, ReaderFollowsTheStoredLayout) {
 TEST(StateChunk, StoredParameterValuesAreAppliedWhereUsable) {
     std::vector<uint8_t> bytes;
     putDouble(bytes, 1.0);
-    putDouble(bytes, NAN);  // Gain keeps its value
-    putDouble(bytes, 7.0);  // button 1 clamps to 1
+    putDouble(bytes, NAN);       // Gain keeps its value
+    putDouble(bytes, 7.0);       // button 1 clamps to 1
     putDouble(bytes, -INFINITY); // button 2 keeps 0
-    for (int i = 3; i < 37; ++i) putDouble(bytes, 0.0);
-    for (int i = 0; i < 12; ++i) putDouble(bytes, 0.0);
+    for (int i = 3; i < 37; ++i)
+        putDouble(bytes, 0.0);
+    for (int i = 0; i < 12; ++i)
+        putDouble(bytes, 0.0);
     Tessivar plugin{InstanceInfo{}};
     plugin.GetParam(kGain)->Set(33.0);
     EXPECT_EQ(plugin.UnserializeState(chunkOf(bytes), 0), static_cast<int>(bytes.size()));
@@ -175,7 +208,8 @@ TEST(StateChunk, SurvivesRandomlyCorruptedInput) {
     const double seconds = secondsText ? std::atof(secondsText) : 1.0;
     std::mt19937_64 random(20261215);
     Tessivar seedSource{InstanceInfo{}};
-    for (int i = 0; i < 12; ++i) seedSource.noteSlot(i).setPath(i % 3 ? u"C:\\Samples\\ab" : u"");
+    for (int i = 0; i < 12; ++i)
+        seedSource.noteSlot(i).setPath(i % 3 ? u"C:\\Samples\\ab" : u"");
     const std::vector<uint8_t> seed = saved(seedSource);
 
     Tessivar plugin{InstanceInfo{}};
@@ -185,25 +219,30 @@ TEST(StateChunk, SurvivesRandomlyCorruptedInput) {
         for (int batch = 0; batch < 64; ++batch, ++inputs) {
             std::vector<uint8_t> bytes = seed;
             switch (random() % 4) {
-            case 0: bytes.resize(random() % (bytes.size() + 1)); break;
+            case 0:
+                bytes.resize(random() % (bytes.size() + 1));
+                break;
             case 1:
                 for (int k = 0, n = 1 + static_cast<int>(random() % 16); k < n; ++k)
                     bytes[random() % bytes.size()] = static_cast<uint8_t>(random());
                 break;
             case 2: {
-                const double special[] = {NAN, INFINITY, -INFINITY, -1.0, 1e300, -1e300, 4294967296.5, 65535.9, -0.0};
+                const double special[] = {NAN,    INFINITY,     -INFINITY, -1.0, 1e300,
+                                          -1e300, 4294967296.5, 65535.9,   -0.0};
                 const size_t at = (random() % (bytes.size() / 8)) * 8;
                 std::memcpy(bytes.data() + at, &special[random() % 9], 8);
                 break;
             }
             default:
                 bytes.resize(random() % 4096);
-                for (auto& b : bytes) b = static_cast<uint8_t>(random());
+                for (auto& b : bytes)
+                    b = static_cast<uint8_t>(random());
             }
             const int pos = plugin.UnserializeState(chunkOf(bytes), static_cast<int>(random() % 3) * 8 - 8);
             ASSERT_TRUE(pos == -1 || (pos >= 0 && pos <= static_cast<int>(bytes.size())));
             size_t units = 0;
-            for (int i = 0; i < 12; ++i) units += plugin.noteSlot(i).path().size();
+            for (int i = 0; i < 12; ++i)
+                units += plugin.noteSlot(i).path().size();
             ASSERT_LE(units * 8, bytes.size());
         }
     }

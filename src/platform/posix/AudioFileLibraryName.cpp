@@ -2,11 +2,17 @@
 
 namespace platform {
 
-WideString audioFileLibraryFileName() { return u"libsndfile.so.1"; }
+WideString audioFileLibraryFileName() {
+    return u"libsndfile.so.1";
+}
 
 // The POSIX library has no wide-character open; it takes UTF-8 paths.
-const char* audioFileLibraryOpenSymbol() { return "sf_open"; }
+const char* audioFileLibraryOpenSymbol() {
+    return "sf_open";
+}
 
-NativePath toNativePath(const WideString& path) { return toUtf8(path); }
+NativePath toNativePath(const WideString& path) {
+    return toUtf8(path);
+}
 
 } // namespace platform

@@ -13,9 +13,13 @@ namespace {
 std::atomic<void*> gModule{nullptr};
 } // namespace
 
-void rememberModuleHandle(void* handle) { gModule.store(handle); }
+void rememberModuleHandle(void* handle) {
+    gModule.store(handle);
+}
 
-void* moduleHandle() { return gModule.load(); }
+void* moduleHandle() {
+    return gModule.load();
+}
 
 WideString moduleFolder() {
     // The shared object (or program) that holds this very function.

@@ -12,6 +12,8 @@ void* librarySymbol(LibraryHandle library, const char* name) {
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
 }
 
-void releaseLibrary(LibraryHandle library) { FreeLibrary(static_cast<HMODULE>(library)); }
+void releaseLibrary(LibraryHandle library) {
+    FreeLibrary(static_cast<HMODULE>(library));
+}
 
 } // namespace platform

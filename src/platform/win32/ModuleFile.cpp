@@ -11,9 +11,13 @@ namespace {
 std::atomic<HMODULE> gModule{nullptr};
 } // namespace
 
-void rememberModuleHandle(void* handle) { gModule.store(static_cast<HMODULE>(handle)); }
+void rememberModuleHandle(void* handle) {
+    gModule.store(static_cast<HMODULE>(handle));
+}
 
-void* moduleHandle() { return gModule.load(); }
+void* moduleHandle() {
+    return gModule.load();
+}
 
 WideString moduleFolder() {
     // Paths may exceed MAX_PATH; grow until the whole name fits.

@@ -3,7 +3,7 @@
 // Linking this file replaces the program's global operator new and delete.
 
 class CountedAllocations {
-public:
+  public:
     CountedAllocations();  // starts counting on this thread
     ~CountedAllocations(); // stops
     CountedAllocations(const CountedAllocations&) = delete;

@@ -11,12 +11,18 @@ namespace testaudio {
 namespace {
 int libraryFormat(Format format) {
     switch (format) {
-    case Format::Wav16: return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    case Format::Wav24: return SF_FORMAT_WAV | SF_FORMAT_PCM_24;
-    case Format::WavFloat: return SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    case Format::Aiff16: return SF_FORMAT_AIFF | SF_FORMAT_PCM_16;
-    case Format::Flac24: return SF_FORMAT_FLAC | SF_FORMAT_PCM_24;
-    case Format::OggVorbis: return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    case Format::Wav16:
+        return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    case Format::Wav24:
+        return SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+    case Format::WavFloat:
+        return SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    case Format::Aiff16:
+        return SF_FORMAT_AIFF | SF_FORMAT_PCM_16;
+    case Format::Flac24:
+        return SF_FORMAT_FLAC | SF_FORMAT_PCM_24;
+    case Format::OggVorbis:
+        return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
     }
     return 0;
 }
@@ -26,7 +32,8 @@ double signal(int64_t frame, int channel) {
     return 0.5 * std::sin(0.01 * static_cast<double>(frame) * (channel + 1)) + (channel + 1) * 0.0625;
 }
 
-bool writeValues(const std::filesystem::path& file, Format format, int channels, const std::vector<double>& values) {
+bool writeValues(const std::filesystem::path& file, Format format, int channels,
+                 const std::vector<double>& values) {
     SF_INFO info{};
     info.samplerate = 48000;
     info.channels = channels;
@@ -41,7 +48,8 @@ bool writeValues(const std::filesystem::path& file, Format format, int channels,
 bool write(const std::filesystem::path& file, Format format, int channels, int64_t frames) {
     std::vector<double> data(static_cast<size_t>(frames * channels));
     for (int64_t f = 0; f < frames; ++f)
-        for (int c = 0; c < channels; ++c) data[static_cast<size_t>(f * channels + c)] = signal(f, c);
+        for (int c = 0; c < channels; ++c)
+            data[static_cast<size_t>(f * channels + c)] = signal(f, c);
     return writeValues(file, format, channels, data);
 }
 

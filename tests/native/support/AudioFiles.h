@@ -16,20 +16,21 @@ double signal(int64_t frame, int channel);
 bool write(const std::filesystem::path& file, Format format, int channels, int64_t frames);
 
 // Writes the given interleaved values as they are.
-bool writeValues(const std::filesystem::path& file, Format format, int channels, const std::vector<double>& values);
+bool writeValues(const std::filesystem::path& file, Format format, int channels,
+                 const std::vector<double>& values);
 
 // Every value libsndfile decodes from the file, interleaved; empty if it cannot be opened.
 std::vector<double> readAll(const std::filesystem::path& file, int* channels = nullptr);
 
 // A fresh empty folder under the system's temporary folder, removed by the destructor.
 class TempFolder {
-public:
+  public:
     explicit TempFolder(const std::string& tag);
     ~TempFolder();
     const std::filesystem::path& path() const { return mPath; }
     std::filesystem::path operator/(const std::string& name) const { return mPath / name; }
 
-private:
+  private:
     std::filesystem::path mPath;
 };
 

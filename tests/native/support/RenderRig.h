@@ -8,7 +8,7 @@
 namespace testaudio {
 
 class RenderRig {
-public:
+  public:
     RenderRig();
 
     // Writes `values` (interleaved) as a float WAV and loads it into `slot`; returns the path.
@@ -22,7 +22,9 @@ public:
     // Renders one block; the result stays in `out` (channel-major).
     void render(int nFrames);
 
-    double at(int channel, int frame) const { return out[static_cast<size_t>(channel)][static_cast<size_t>(frame)]; }
+    double at(int channel, int frame) const {
+        return out[static_cast<size_t>(channel)][static_cast<size_t>(frame)];
+    }
 
     TempFolder folder{"render"};
     Tessivar plugin{InstanceInfo{}};
