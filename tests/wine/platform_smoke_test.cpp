@@ -48,7 +48,7 @@ template <typename Fn> void bind(HMODULE library, const char* name, Fn& fn) {
 }
 
 class SndfileDll : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         library = LoadLibraryW((programFolder() + L"sndfile.dll").c_str());
         ASSERT_NE(library, nullptr) << "error " << GetLastError();
@@ -62,8 +62,7 @@ protected:
     static void TearDownTestSuite() { FreeLibrary(library); }
 
     void SetUp() override {
-        if (library == nullptr || api.readDouble == nullptr)
-            GTEST_SKIP() << "sndfile.dll did not bind";
+        if (library == nullptr || api.readDouble == nullptr) GTEST_SKIP() << "sndfile.dll did not bind";
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
         // Cyrillic and CJK: only the wide path reaches such a folder.
