@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the Wine scripts: one quiet, private Wine set-up for running our Windows programs.
 # Usage: source wine-env.sh <prefix>
 export WINEPREFIX=$1

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by setup.sh. `apt-get source` needs a deb-src entry, which a fresh Debian has not:
 # derive one from the machine's own deb entries (same URIs, suites and components).
 

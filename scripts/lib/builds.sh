@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by build.sh and test.sh: the three builds, each in its own folder under $TESSIVAR_BUILD_ROOT
 # (default: build/ in the clone). They share nothing, so each stays lean.
 #   win   Windows x64 product and its Wine tests (Release)
