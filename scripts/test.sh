@@ -67,12 +67,24 @@ fi
 
 for kind in "${kinds[@]}"; do
     case $kind in
-        asan) ctest_args=(-j "$tessivar_jobs"); one asan env UBSAN_OPTIONS=print_stacktrace=1 ;;
+        # The state reader's corruption test runs a full minute here.
+        asan) ctest_args=(-j "$tessivar_jobs"); one asan env UBSAN_OPTIONS=print_stacktrace=1 TESSIVAR_FUZZ_SECONDS=60 ;;
         tsan) ctest_args=(-j "$tessivar_jobs"); one tsan env ;;
         # Windows programs one at a time: they share one display and real input.
         win) ctest_args=(); one win "$tessivar_root/scripts/with-wine" "$tessivar_builds/win" ;;
     esac
 done
+
+# The benchmarks are not run here, only kept building.
+if [ "$#" -eq 0 ]; then
+    echo "=== bench: build" >&2
+    if "$tessivar_root/scripts/bench.sh" --build-only >/dev/null; then
+        summary+=("bench: built")
+    else
+        summary+=("bench: BUILD FAILED")
+        broken=1
+    fi
+fi
 
 echo
 echo "=== summary ($((SECONDS - started)) s)"

@@ -4,12 +4,13 @@
 #   win   Windows x64 product and its Wine tests (Release)
 #   asan  native, AddressSanitizer + UBSan
 #   tsan  native, ThreadSanitizer (no benchmarks)
+#   bench native Release, for the benchmarks
 
 tessivar_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 tessivar_builds=${TESSIVAR_BUILD_ROOT:-$tessivar_root/build}
 tessivar_jobs=${TESSIVAR_JOBS:-$(nproc)}
 
-# tessivar_configure <win|asan|tsan> [sndfile.dll]
+# tessivar_configure <win|asan|tsan|bench> [sndfile.dll]
 tessivar_configure() {
     local kind=$1 args=()
     # Sanitizer builds: asserts on, -O1 with line tables only (enough for the reports); -O2 -g compiles
@@ -21,12 +22,13 @@ tessivar_configure() {
                    -DCMAKE_BUILD_TYPE=Release -DTESSIVAR_SNDFILE_DLL="${2:?sndfile.dll path}") ;;
         asan) args=("${sanitizer_flags[@]}" -DTESSIVAR_SANITIZER=address) ;;
         tsan) args=("${sanitizer_flags[@]}" -DTESSIVAR_SANITIZER=thread -DTESSIVAR_BENCHMARKS=OFF) ;;
+        bench) args=(-DCMAKE_BUILD_TYPE=Release) ;;
         *) echo "unknown build $kind" >&2; return 1 ;;
     esac
     cmake -S "$tessivar_root" -B "$tessivar_builds/$kind" -G Ninja --log-level=WARNING "${args[@]}"
 }
 
-# tessivar_build <win|asan|tsan> [targets...]
+# tessivar_build <win|asan|tsan|bench> [targets...]
 tessivar_build() {
     local kind=$1; shift
     local targets=()
