@@ -26,6 +26,19 @@ template <size_t N> std::string fixedText(const char16 (&text)[N]) {
     return platform::toUtf8(WideString(text, length));
 }
 
+// The long forms of the class information (8-bit and UTF-16 text) carry the same fields.
+template <typename Info> void describeFully(ClassDescription& d, const Info& info) {
+    std::memcpy(d.cid, info.cid, sizeof(TUID));
+    d.name = fixedText(info.name);
+    d.category = fixedText(info.category);
+    d.subCategories = fixedText(info.subCategories);
+    d.vendor = fixedText(info.vendor);
+    d.version = fixedText(info.version);
+    d.sdkVersion = fixedText(info.sdkVersion);
+    d.cardinality = info.cardinality;
+    d.classFlags = info.classFlags;
+}
+
 } // namespace
 
 std::unique_ptr<PluginModule> PluginModule::load(const std::string& path, std::string& error) {
@@ -96,25 +109,9 @@ std::vector<ClassDescription> PluginModule::classes() const {
         PClassInfo2 info2{};
         PClassInfo info{};
         if (factory3 && factory3->getClassInfoUnicode(i, &infoW) == kResultOk) {
-            std::memcpy(d.cid, infoW.cid, sizeof(TUID));
-            d.name = fixedText(infoW.name);
-            d.category = fixedText(infoW.category);
-            d.subCategories = fixedText(infoW.subCategories);
-            d.vendor = fixedText(infoW.vendor);
-            d.version = fixedText(infoW.version);
-            d.sdkVersion = fixedText(infoW.sdkVersion);
-            d.cardinality = infoW.cardinality;
-            d.classFlags = infoW.classFlags;
+            describeFully(d, infoW);
         } else if (factory2 && factory2->getClassInfo2(i, &info2) == kResultOk) {
-            std::memcpy(d.cid, info2.cid, sizeof(TUID));
-            d.name = fixedText(info2.name);
-            d.category = fixedText(info2.category);
-            d.subCategories = fixedText(info2.subCategories);
-            d.vendor = fixedText(info2.vendor);
-            d.version = fixedText(info2.version);
-            d.sdkVersion = fixedText(info2.sdkVersion);
-            d.cardinality = info2.cardinality;
-            d.classFlags = info2.classFlags;
+            describeFully(d, info2);
         } else if (factory_->getClassInfo(i, &info) == kResultOk) {
             std::memcpy(d.cid, info.cid, sizeof(TUID));
             d.name = fixedText(info.name);
