@@ -43,9 +43,10 @@ void printInstance(const PluginInstance& instance, std::FILE* out) {
     const std::vector<ParameterDescription> parameters = instance.parameters();
     std::fprintf(out, "  parameters: %zu\n", parameters.size());
     for (const ParameterDescription& p : parameters) {
-        std::fprintf(out, "    id %u \"%s\" units \"%s\" steps %d default %g unit %d flags 0x%x\n", p.id,
-                     p.title.c_str(), p.units.c_str(), p.stepCount, p.defaultNormalizedValue, p.unitId,
-                     p.flags);
+        std::fprintf(out,
+                     "    id %u \"%s\" short \"%s\" units \"%s\" steps %d default %g unit %d flags 0x%x\n",
+                     p.id, p.title.c_str(), p.shortTitle.c_str(), p.units.c_str(), p.stepCount,
+                     p.defaultNormalizedValue, p.unitId, p.flags);
     }
 
     const std::vector<UnitDescription> units = instance.units();

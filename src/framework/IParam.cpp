@@ -32,6 +32,11 @@ void IParam::InitDouble(const char* name, double defaultVal, double minVal, doub
     mDisplayPrecision = displayPrecisionFromStep(step);
 }
 
+void IParam::SetNames(const char* name, const char* shortName) {
+    mName = name ? name : "";
+    mShortName = shortName ? shortName : "";
+}
+
 int IParam::GetStepCount() const {
     if (mType == kTypeDouble || mStep <= 0.0) return 0;
     return static_cast<int>(std::lround((mMax - mMin) / mStep));

@@ -19,9 +19,12 @@ class IParam {
     void InitDouble(const char* name, double defaultVal, double minVal, double maxVal, double step,
                     const char* label = "", int flags = kFlagsNone, const char* group = "",
                     EParamUnit unit = kUnitCustom);
+    // Names a parameter and keeps its kind, range and value (e.g. a button left as the framework made it).
+    void SetNames(const char* name, const char* shortName);
 
     EParamType Type() const { return mType; }
     const std::string& GetName() const { return mName; }
+    const std::string& GetShortName() const { return mShortName; } // for hosts' narrow displays
     const std::string& GetLabel() const { return mLabel; }
     const std::string& GetGroup() const { return mGroup; }
     int GetFlags() const { return mFlags; }
@@ -51,6 +54,7 @@ class IParam {
   private:
     EParamType mType = kTypeNone;
     std::string mName;
+    std::string mShortName;
     std::string mLabel;
     std::string mGroup;
     int mFlags = kFlagsNone;

@@ -1,5 +1,6 @@
 #include "Tessivar.h"
 
+#include "SlotButtonNames.h"
 #include "TessivarConfig.h"
 #include "editor/EditorLayout.h"
 #include "editor/SampleFileChoice.h"
@@ -8,6 +9,7 @@
 Tessivar::Tessivar(const InstanceInfo& info)
     : IPlugVST3(info, makeTessivarConfig()), mChooseSampleFile(chooseSampleFileFrom) {
     GetParam(kGain)->InitDouble("Gain", 85., 0., 100., 0.01, "%");
+    nameSlotButtonParams(*this);
     mMakeGraphicsFunc = [this] { return createEditorGraphics(*this); };
     mLayoutFunc = layoutEditor;
 }

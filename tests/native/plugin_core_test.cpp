@@ -29,7 +29,8 @@ TEST(PluginCore, NewInstanceHas37ParametersAtTheirInitialValues) {
         SCOPED_TRACE(i);
         const IParam& button = *plugin.GetParam(i);
         EXPECT_EQ(button.Type(), IParam::kTypeNone);
-        EXPECT_EQ(button.GetName(), "");
+        EXPECT_FALSE(button.GetName().empty()); // named, yet otherwise as the framework made it
+        EXPECT_FALSE(button.GetShortName().empty());
         EXPECT_EQ(button.GetLabel(), "");
         EXPECT_EQ(button.GetMin(), 0.0);
         EXPECT_EQ(button.GetMax(), 1.0);

@@ -259,6 +259,7 @@ TEST(Tessivar, ParameterListUnitsAndMidiMapping) {
         int32 index;
         ParamID id;
         const char* title;
+        const char* shortTitle;
         const char* units;
         int32 steps;
         double defaultValue;
@@ -266,22 +267,24 @@ TEST(Tessivar, ParameterListUnitsAndMidiMapping) {
         int32 flags;
     };
     const Expected table[] = {
-        {0, 0, "Gain", "%", 0, 0.85, 0, ParameterInfo::kCanAutomate},
-        {1, 1, "", "", 1, 0.0, 0, ParameterInfo::kCanAutomate},
-        {36, 36, "", "", 1, 0.0, 0, ParameterInfo::kCanAutomate},
-        {37, 65538, "BankSel.MSB", "", 0, 0.0, 3, 0},
-        {37 + 3, 65541, "Contr. 3", "", 0, 0.0, 3, 0},
-        {37 + 7, 65545, "MainVolume", "", 0, 0.0, 3, 0},
-        {37 + 31, 65569, "Contr. 31", "", 0, 0.0, 3, 0},
-        {37 + 33, 65571, "Modul. LSB", "", 0, 0.0, 3, 0},
-        {37 + 66, 65604, "Sostenuto ", "", 0, 0.0, 3, 0},
-        {37 + 79, 65617, "SoundCont 10", "", 0, 0.0, 3, 0},
-        {37 + 90, 65628, "Contr. 90", "", 0, 0.0, 3, 0},
-        {37 + 101, 65639, "Reg MSB", "", 0, 0.0, 3, 0},
-        {37 + 120, 65658, "Contr. 120", "", 0, 0.0, 3, 0},
-        {37 + 127, 65665, "PolyModeOn", "", 0, 0.0, 3, 0},
-        {37 + 128, 65666, "Channel Aftertouch", "", 0, 0.0, 3, 0},
-        {37 + 129, 65667, "Pitch Bend", "", 0, 0.5, 3, 0},
+        {0, 0, "Gain", "", "%", 0, 0.85, 0, ParameterInfo::kCanAutomate},
+        {1, 1, "C Load File", "C Load", "", 1, 0.0, 0, ParameterInfo::kCanAutomate},
+        {13, 13, "C Previous File", "C Prev", "", 1, 0.0, 0, ParameterInfo::kCanAutomate},
+        {28, 28, "D# Next File", "D# Next", "", 1, 0.0, 0, ParameterInfo::kCanAutomate},
+        {36, 36, "B Next File", "B Next", "", 1, 0.0, 0, ParameterInfo::kCanAutomate},
+        {37, 65538, "BankSel.MSB", "", "", 0, 0.0, 3, 0},
+        {37 + 3, 65541, "Contr. 3", "", "", 0, 0.0, 3, 0},
+        {37 + 7, 65545, "MainVolume", "", "", 0, 0.0, 3, 0},
+        {37 + 31, 65569, "Contr. 31", "", "", 0, 0.0, 3, 0},
+        {37 + 33, 65571, "Modul. LSB", "", "", 0, 0.0, 3, 0},
+        {37 + 66, 65604, "Sostenuto ", "", "", 0, 0.0, 3, 0},
+        {37 + 79, 65617, "SoundCont 10", "", "", 0, 0.0, 3, 0},
+        {37 + 90, 65628, "Contr. 90", "", "", 0, 0.0, 3, 0},
+        {37 + 101, 65639, "Reg MSB", "", "", 0, 0.0, 3, 0},
+        {37 + 120, 65658, "Contr. 120", "", "", 0, 0.0, 3, 0},
+        {37 + 127, 65665, "PolyModeOn", "", "", 0, 0.0, 3, 0},
+        {37 + 128, 65666, "Channel Aftertouch", "", "", 0, 0.0, 3, 0},
+        {37 + 129, 65667, "Pitch Bend", "", "", 0, 0.5, 3, 0},
     };
     for (const Expected& e : table) {
         SCOPED_TRACE(e.index);
@@ -289,7 +292,7 @@ TEST(Tessivar, ParameterListUnitsAndMidiMapping) {
         ASSERT_EQ(ec.getParameterInfo(e.index, info), kResultOk);
         EXPECT_EQ(info.id, e.id);
         EXPECT_EQ(text(info.title), e.title);
-        EXPECT_EQ(text(info.shortTitle), "");
+        EXPECT_EQ(text(info.shortTitle), e.shortTitle);
         EXPECT_EQ(text(info.units), e.units);
         EXPECT_EQ(info.stepCount, e.steps);
         EXPECT_DOUBLE_EQ(info.defaultNormalizedValue, e.defaultValue);

@@ -1,11 +1,14 @@
 // What a host sees of the real module through the VST3 ABI: factory, class, buses, parameters, units,
 // MIDI mapping.
 #include "PluginInstance.h"
+#include "host_parameter_table.h"
 #include "testing/PluginTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <string>
 
 using namespace vst3;
 using host::testing::sharedPluginModule;
@@ -114,48 +117,27 @@ TEST(PluginRegistration, Buses) {
     EXPECT_TRUE(instance->buses(kEvent, kOutput).empty());
 }
 
-TEST(PluginRegistration, ParametersWithoutBypass) {
+TEST(PluginRegistration, EveryParameterTitledTheRestAsItWas) {
     const auto instance = newInstance();
     ASSERT_TRUE(instance);
     const std::vector<host::ParameterDescription> parameters = instance->parameters();
-    ASSERT_EQ(parameters.size(), 167u);
-
-    const host::ParameterDescription& gain = parameters[0];
-    EXPECT_EQ(gain.id, 0u);
-    EXPECT_EQ(gain.title, "Gain");
-    EXPECT_EQ(gain.units, "%");
-    EXPECT_DOUBLE_EQ(gain.defaultNormalizedValue, 0.85);
-    EXPECT_EQ(gain.stepCount, 0);
-    EXPECT_EQ(gain.unitId, kRootUnitId);
-    for (ParamID id = 1; id <= 36; ++id) {
-        EXPECT_EQ(parameters[id].id, id);
-        EXPECT_EQ(parameters[id].title, "") << id;
-        EXPECT_EQ(parameters[id].stepCount, 1) << id;
-    }
-    for (const host::ParameterDescription& p : parameters)
-        EXPECT_FALSE(p.flags & ParameterInfo::kIsBypass) << p.id;
-
-    // The MIDI-controller parameters, in the channel-1 unit, not automatable.
-    const struct {
-        size_t index;
-        ParamID id;
-        const char* title;
-        double defaultValue;
-    } controllers[] = {
-        {37, 65538, "BankSel.MSB", 0.0}, {44, 65545, "MainVolume", 0.0},
-        {40, 65541, "Contr. 3", 0.0},    {103, 65604, "Sostenuto ", 0.0},
-        {164, 65665, "PolyModeOn", 0.0}, {165, 65666, "Channel Aftertouch", 0.0},
-        {166, 65667, "Pitch Bend", 0.5},
-    };
-    for (const auto& c : controllers) {
-        const host::ParameterDescription& p = parameters[c.index];
-        EXPECT_EQ(p.id, c.id);
-        EXPECT_EQ(p.title, c.title) << c.id;
-        EXPECT_EQ(p.units, "") << c.id;
-        EXPECT_EQ(p.stepCount, 0) << c.id;
-        EXPECT_EQ(p.defaultNormalizedValue, c.defaultValue) << c.id;
-        EXPECT_EQ(p.unitId, 3) << c.id;
-        EXPECT_EQ(p.flags, ParameterInfo::kNoFlags) << c.id;
+    ASSERT_EQ(parameters.size(), std::size(host_parameter_table::kRows));
+    IEditController* controller = instance->controller();
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        const host::ParameterDescription& p = parameters[i];
+        const host_parameter_table::Row& expected = host_parameter_table::kRows[i];
+        SCOPED_TRACE("index " + std::to_string(i) + ", id " + std::to_string(p.id));
+        EXPECT_FALSE(p.title.empty());
+        EXPECT_EQ(p.id, expected.id);
+        EXPECT_EQ(p.title, expected.title);
+        EXPECT_EQ(p.shortTitle, expected.shortTitle);
+        EXPECT_EQ(p.units, expected.units);
+        EXPECT_EQ(p.stepCount, expected.stepCount);
+        EXPECT_DOUBLE_EQ(p.defaultNormalizedValue, expected.defaultNormalized);
+        EXPECT_EQ(p.unitId, expected.unitId);
+        EXPECT_EQ(p.flags, expected.flags); // no bypass among them
+        EXPECT_DOUBLE_EQ(controller->normalizedParamToPlain(p.id, 0.0), expected.plainAtZero);
+        EXPECT_DOUBLE_EQ(controller->normalizedParamToPlain(p.id, 1.0), expected.plainAtOne);
     }
 }
 

@@ -40,13 +40,20 @@ bool HostParameterList::describe(int index, HostParameter& out) const {
     if (index < 0 || index >= count()) return false;
     if (index < mPluginParams) {
         const IParam& param = *mPlugin->GetParam(index);
-        out = {static_cast<uint32_t>(index), param.GetName(), param.GetLabel(),      param.GetStepCount(),
-               param.GetDefault(true),       kRootUnitID,     param.GetCanAutomate()};
+        out = {static_cast<uint32_t>(index),
+               param.GetName(),
+               param.GetShortName(),
+               param.GetLabel(),
+               param.GetStepCount(),
+               param.GetDefault(true),
+               kRootUnitID,
+               param.GetCanAutomate()};
         return true;
     }
     const int controller = index - mPluginParams;
     out = {kMidiControllerParamIDStart + static_cast<uint32_t>(controller),
            controllerTitle(controller),
+           "",
            "",
            0,
            controllerDefault(controller),

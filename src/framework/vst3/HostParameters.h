@@ -17,6 +17,7 @@ constexpr int kPitchBendController = 129;
 struct HostParameter {
     uint32_t id;
     std::string title;
+    std::string shortTitle;
     std::string units;
     int stepCount; // 0: continuous
     double defaultNormalized;

@@ -27,7 +27,7 @@ tresult PLUGIN_API IPlugVST3::getParameterInfo(int32 paramIndex, ParameterInfo& 
         if (!mHostParams.describe(paramIndex, param)) return kInvalidArgument;
         info.id = param.id;
         copyToString128(param.title, info.title);
-        copyToString128("", info.shortTitle);
+        copyToString128(param.shortTitle, info.shortTitle);
         copyToString128(param.units, info.units);
         info.stepCount = param.stepCount;
         info.defaultNormalizedValue = param.defaultNormalized;
