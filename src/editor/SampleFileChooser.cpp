@@ -1,5 +1,6 @@
 #include "SampleFileChooser.h"
 
+#include "AudioFilePattern.h"
 #include "DialogEventHandler.h"
 
 #include <new>
@@ -9,13 +10,11 @@ std::wstring lastChosenPath;
 namespace {
 
 const COMDLG_FILTERSPEC kFileTypes[] = {
-    {L"Sound (*.wav)", L"*.wav"},
-    {L"Word Document (*.doc)", L"*.doc"},
-    {L"Web Page (*.htm; *.html)", L"*.htm;*.html"},
-    {L"Text Document (*.txt)", L"*.txt"},
-    {L"All Documents (*.*)", L"*.*"},
+    {L"Audio files", kAudioFilePattern},
+    {L"WAV (*.wav)", L"*.wav"},
+    {L"All files (*.*)", L"*.*"},
 };
-constexpr UINT kSoundTypeIndex = 1; // 1-based
+constexpr UINT kAudioTypeIndex = 1; // 1-based
 constexpr HRESULT kFolderRejected = static_cast<HRESULT>(0xFFFFFFFF);
 
 std::wstring directoryPart(const std::wstring& path) {
@@ -28,7 +27,7 @@ HRESULT setUpDialog(IFileDialog* dialog) {
     HRESULT hr = dialog->GetOptions(&options);
     if (SUCCEEDED(hr)) hr = dialog->SetOptions(options | FOS_FORCEFILESYSTEM);
     if (SUCCEEDED(hr)) hr = dialog->SetFileTypes(ARRAYSIZE(kFileTypes), kFileTypes);
-    if (SUCCEEDED(hr)) hr = dialog->SetFileTypeIndex(kSoundTypeIndex);
+    if (SUCCEEDED(hr)) hr = dialog->SetFileTypeIndex(kAudioTypeIndex);
     if (SUCCEEDED(hr)) hr = dialog->SetDefaultExtension(L"wav");
     return hr;
 }

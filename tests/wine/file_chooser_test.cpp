@@ -99,6 +99,11 @@ bool contains(const std::vector<std::wstring>& items, const std::wstring& item) 
     return std::find(items.begin(), items.end(), item) != items.end();
 }
 
+// Whether the dialog lists a file, with or without its extension shown.
+bool listsFile(const std::vector<std::wstring>& items, const std::wstring& name) {
+    return contains(items, name) || contains(items, name.substr(0, name.rfind(L'.')));
+}
+
 struct Seen {
     bool dialogShown = false;
     std::vector<std::wstring> types;
@@ -238,7 +243,7 @@ class FileChooserTest : public ::testing::Test {
         fs::remove_all(folder_);
         fs::create_directory(folder_);
         fs::create_directory(folder_ / "takes");
-        for (const wchar_t* name : {L"pick.wav", L"other.wav", L"notes.txt"})
+        for (const wchar_t* name : {L"pick.wav", L"other.wav", L"take.flac", L"loop.ogg", L"notes.txt"})
             std::ofstream(folder_ / name) << "x";
         lastChosenPath = (folder_ / "current.wav").wstring();
     }
@@ -266,28 +271,55 @@ class FileChooserTest : public ::testing::Test {
 };
 
 TEST_F(FileChooserTest, OpensInTheSlotsFolderWithTheFileTypesAndStoresThePickedPath) {
-    for (const wchar_t* typed : {L"pick.wav", L"pick"}) { // the second gets the default extension
+    const struct {
+        const wchar_t* typed;
+        const wchar_t* picked;
+    } picks[] = {
+        {L"pick.wav", L"pick.wav"},
+        {L"pick", L"pick.wav"}, // the default extension
+        {L"take.flac", L"take.flac"},
+    };
+    for (const auto& pick : picks) {
+        SCOPED_TRACE(pick.typed);
         lastChosenPath = (folder_ / "current.wav").wstring();
-        const Outcome outcome = choose({0, typed});
+        const Outcome outcome = choose({0, pick.typed});
         EXPECT_EQ(outcome.result, S_OK);
-        EXPECT_EQ(lastChosenPath, (folder_ / "pick.wav").wstring());
+        EXPECT_EQ(lastChosenPath, (folder_ / pick.picked).wstring());
         EXPECT_FALSE(outcome.seen.anotherWindowAppeared);
-        EXPECT_TRUE(contains(outcome.seen.items, L"takes"));
-        EXPECT_TRUE(contains(outcome.seen.items, L"pick.wav") || contains(outcome.seen.items, L"pick"));
         EXPECT_EQ(outcome.seen.types,
-                  (std::vector<std::wstring>{L"Sound (*.wav)", L"Word Document (*.doc)",
-                                             L"Web Page (*.htm; *.html)", L"Text Document (*.txt)",
-                                             L"All Documents (*.*)"}));
+                  (std::vector<std::wstring>{L"Audio files", L"WAV (*.wav)", L"All files (*.*)"}));
         EXPECT_EQ(outcome.seen.selectedType, 0);
+        // The audio type shows the folders and every audio file, and nothing else.
+        EXPECT_TRUE(contains(outcome.seen.items, L"takes"));
+        for (const wchar_t* audio : {L"pick.wav", L"take.flac", L"loop.ogg"})
+            EXPECT_TRUE(listsFile(outcome.seen.items, audio)) << audio;
+        EXPECT_FALSE(listsFile(outcome.seen.items, L"notes.txt"));
     }
 }
 
 TEST_F(FileChooserTest, SwitchingTheFileTypeOnlyChangesTheFilter) {
-    const Outcome outcome = choose({4, L"pick.wav"});
-    EXPECT_EQ(outcome.result, S_OK);
-    EXPECT_EQ(lastChosenPath, (folder_ / "pick.wav").wstring());
-    EXPECT_NE(outcome.seen.itemsAfterTypeSwitch, outcome.seen.items);
-    EXPECT_TRUE(contains(outcome.seen.itemsAfterTypeSwitch, L"takes"));
+    const struct {
+        int type; // 1-based
+        const wchar_t* shown;
+        const wchar_t* hidden;
+    } switches[] = {
+        {2, L"pick.wav", L"take.flac"}, // WAV
+        {3, L"notes.txt", nullptr},     // all files
+    };
+    for (const auto& change : switches) {
+        SCOPED_TRACE(change.type);
+        lastChosenPath = (folder_ / "current.wav").wstring();
+        const Outcome outcome = choose({change.type, L"pick.wav"});
+        EXPECT_EQ(outcome.result, S_OK);
+        EXPECT_EQ(lastChosenPath, (folder_ / "pick.wav").wstring());
+        const std::vector<std::wstring>& after = outcome.seen.itemsAfterTypeSwitch;
+        EXPECT_NE(after, outcome.seen.items);
+        EXPECT_TRUE(contains(after, L"takes"));
+        EXPECT_TRUE(listsFile(after, change.shown));
+        if (change.hidden) {
+            EXPECT_FALSE(listsFile(after, change.hidden));
+        }
+    }
 }
 
 TEST_F(FileChooserTest, CancelLeavesThePathExactlyAsItWas) {
