@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Makes the demo's twelve test sounds with sox, one per slot: slot-00.wav .. slot-11.wav.
 # Usage: make-sounds.sh <output-folder>
-set -euo pipefail
-out=${1:?usage: make-sounds.sh <output-folder>}
+# shellcheck source=../scripts/lib/fail.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/fail.sh"
+[ $# -eq 1 ] || tessivar_die "usage: make-sounds.sh <output-folder>"
+out=$1
 mkdir -p "$out"
 
 make() { # slot, then sox effects after "synth"

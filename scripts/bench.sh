@@ -2,7 +2,8 @@
 # Benchmarks (not tests): builds every native benchmark in Release and runs each one; the Windows
 # timing programs run under Wine from the win build. --build-only compiles them and stops (CI does, so
 # that they keep building).
-set -euo pipefail
+# shellcheck source=lib/fail.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/fail.sh"
 export LANG=C.UTF-8
 # shellcheck source=lib/builds.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib/builds.sh"

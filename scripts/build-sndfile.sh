@@ -3,10 +3,11 @@
 # libogg, libvorbis, flac and opus as static libraries first, then libsndfile as a DLL with them in,
 # so that FLAC, Ogg Vorbis and Opus files load as well as WAV/AIFF/W64/RF64/CAF.
 # Usage: build-sndfile.sh <output-folder>   (needs a deb-src entry; setup.sh sees to that)
-set -euo pipefail
-
-out=${1:?usage: build-sndfile.sh <output-folder>}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=lib/fail.sh
+source "$root/scripts/lib/fail.sh"
+[ $# -eq 1 ] || tessivar_die "usage: build-sndfile.sh <output-folder>"
+out=$(tessivar_absolute "$1") # the work below happens elsewhere
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 jobs=$(nproc)
 
@@ -64,7 +65,7 @@ cross_build libsndfile -DCMAKE_PROJECT_INCLUDE="$work/no-lib-prefix.cmake" -DBUI
     -DCMAKE_SHARED_LINKER_FLAGS="-static -static-libgcc -s"
 
 dll=$prefix/bin/sndfile.dll
-[ -f "$dll" ] || { echo "setup: libsndfile built no sndfile.dll" >&2; exit 1; }
+[ -f "$dll" ] || tessivar_die "libsndfile built no sndfile.dll"
 "$root/scripts/check-sndfile-dll.sh" "$dll"
 mkdir -p "$out"
 cp "$dll" "$out/sndfile.dll.part"

@@ -3,13 +3,13 @@
 # are missing), adds a deb-src entry when there is none, and cross-builds sndfile.dll into a cache
 # outside the clone, keyed by the source package versions (a second run takes seconds).
 # Prints the path of the cached sndfile.dll on stdout; everything else goes to stderr.
-set -euo pipefail
-export LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive
-
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=lib/fail.sh
+source "$root/scripts/lib/fail.sh"
+export LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive
 # shellcheck source=lib/apt-deb-src.sh
 source "$root/scripts/lib/apt-deb-src.sh"
-cache=${TESSIVAR_CACHE:-/var/cache/tessivar}
+cache=$(tessivar_absolute "${TESSIVAR_CACHE:-/var/cache/tessivar}")
 
 packages=(
     # Windows cross-build and Wine

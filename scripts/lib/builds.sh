@@ -7,7 +7,7 @@
 #   bench native Release, for the benchmarks
 
 tessivar_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-tessivar_builds=${TESSIVAR_BUILD_ROOT:-$tessivar_root/build}
+tessivar_builds=$(realpath -m -- "${TESSIVAR_BUILD_ROOT:-$tessivar_root/build}")
 tessivar_jobs=${TESSIVAR_JOBS:-$(nproc)}
 
 # tessivar_configure <win|asan|tsan|bench> [sndfile.dll]
@@ -23,7 +23,7 @@ tessivar_configure() {
         asan) args=("${sanitizer_flags[@]}" -DTESSIVAR_SANITIZER=address) ;;
         tsan) args=("${sanitizer_flags[@]}" -DTESSIVAR_SANITIZER=thread -DTESSIVAR_BENCHMARKS=OFF) ;;
         bench) args=(-DCMAKE_BUILD_TYPE=Release) ;;
-        *) echo "unknown build $kind" >&2; return 1 ;;
+        *) echo "${0##*/}: unknown build $kind" >&2; return 1 ;;
     esac
     cmake -S "$tessivar_root" -B "$tessivar_builds/$kind" -G Ninja --log-level=WARNING "${args[@]}"
 }
