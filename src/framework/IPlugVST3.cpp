@@ -192,9 +192,13 @@ tresult PLUGIN_API IPlugVST3::activateBus(MediaType type, BusDirection dir, int3
 }
 
 tresult PLUGIN_API IPlugVST3::setActive(TBool state) {
-    if (!mInitialized) return kNotInitialized;
-    mActive = state != 0;
-    return kResultOk;
+    return withoutExceptions([&] {
+        if (!mInitialized) return kNotInitialized;
+        const bool activating = state != 0 && !mActive;
+        if (activating) OnBeforeProcessing();
+        mActive = state != 0;
+        return kResultOk;
+    });
 }
 
 // --- Component state ---

@@ -17,7 +17,11 @@ Tessivar::~Tessivar() = default;
 void Tessivar::setSlotPath(uint8_t slot, WideString path) {
     NoteSlot& target = noteSlot(slot);
     target.setPath(std::move(path));
-    target.load();
+    mLoader.requestLoad(target);
+}
+
+bool Tessivar::waitForLoads(std::chrono::milliseconds timeout) {
+    return mLoader.waitUntilIdle(LoaderPool::Clock::now() + timeout);
 }
 
 void Tessivar::OnParamChangeUI(int paramIdx, EParamSource source) {
@@ -49,11 +53,12 @@ void Tessivar::ProcessMidiMsg(const IMidiMsg& msg) {
 }
 
 void Tessivar::OnReset() {
-    for (NoteSlot& slot : mSlots) {
-        // A slot without a path must not keep sounding an earlier file (e.g. after a state restore).
-        if (slot.path().empty())
-            slot.unload();
-        else
-            slot.load();
-    }
+    // Changed files are read again and slots without a path (after a state restore) fall silent, on the
+    // loader threads: this may run on the audio thread.
+    mLoader.requestRefresh();
+}
+
+void Tessivar::OnBeforeProcessing() {
+    // An offline render's first block must already have every file.
+    waitForLoads(SlotLoader::kLongestWait);
 }

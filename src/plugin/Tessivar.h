@@ -5,7 +5,9 @@
 #include "framework/IMidiQueue.h"
 #include "framework/IPlugVST3.h"
 #include "platform/WideString.h"
+#include "slots/SlotLoader.h"
 
+#include <chrono>
 #include <cstdint>
 
 class Tessivar final : public IPlugVST3 {
@@ -13,8 +15,15 @@ class Tessivar final : public IPlugVST3 {
     explicit Tessivar(const InstanceInfo& info);
     ~Tessivar() override;
 
-    // [UI][setup] Gives slot `slot` (0..11) a new path and loads it; the path stays even if the load fails.
+    // Every block's MIDI fits: storage for this many pending messages is reserved when an instance is made.
+    static constexpr int kMidiQueueCapacity = 8192;
+
+    // [UI] Gives slot `slot` (0..11) a new path and asks for its file to be loaded (read again even when
+    // the path is unchanged: the file may have been edited); returns at once. The slot keeps sounding its
+    // previous content until the new one arrives. The path stays even if the load fails.
     void setSlotPath(uint8_t slot, WideString path);
+    // [UI] Waits until every requested load has ended, at most `timeout`; true when they all ended.
+    bool waitForLoads(std::chrono::milliseconds timeout);
 
     NoteSlot& noteSlot(int slot) { return mSlots[static_cast<size_t>(slot)]; }
     const NoteSlot& noteSlot(int slot) const { return mSlots[static_cast<size_t>(slot)]; }
@@ -28,9 +37,13 @@ class Tessivar final : public IPlugVST3 {
     bool OnHostRequestingSupportedViewConfiguration(int, int) override { return true; }
     void ProcessBlock(sample** inputs, sample** outputs, int nFrames) override; // [audio]
     void ProcessMidiMsg(const IMidiMsg& msg) override;                          // [audio]
-    void OnReset() override;                                                    // [setup]
+    void OnReset() override;                                                    // [UI][audio]
+    void OnBeforeProcessing() override;                                         // [UI & inactive]
+    void DropPendingMidi() override { midiQueue.Clear(); }                      // [audio]
+    int64_t droppedMidiMessages() const { return midiQueue.Dropped(); }         // [audio]
 
   private:
-    IMidiQueue midiQueue{512, 512}; // [audio] only
-    NoteSlots mSlots;               // destroyed in reverse order, slot 11 first
+    IMidiQueue midiQueue{kMidiQueueCapacity};         // [audio] only
+    NoteSlots mSlots;                                 // destroyed in reverse order, slot 11 first
+    SlotLoader mLoader{mSlots.data(), kNumNoteSlots}; // destroyed first: no load outlives the slots
 };
