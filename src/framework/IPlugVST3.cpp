@@ -89,7 +89,7 @@ tresult PLUGIN_API IPlugVST3::queryInterface(const TUID iid, void** obj) {
         *obj = static_cast<IProcessContextRequirements*>(this);
     else if (uidEquals(iid, ChannelContext::IInfoListener::iid))
         *obj = static_cast<ChannelContext::IInfoListener*>(this);
-    else
+    else if (!(*obj = queryExtension(iid)))
         return kNoInterface;
     addRef();
     return kResultOk;

@@ -143,6 +143,13 @@ class IPlugVST3 : public IPluginBase,
     vst3::tresult PLUGIN_API setChannelContextInfos(vst3::IAttributeList* list) override;
 
   protected:
+    // [any] A plug-in's own further interfaces: the pointer to hand out for `iid` (not yet counted), or
+    // null.
+    virtual void* queryExtension(const vst3::TUID iid) {
+        (void)iid;
+        return nullptr;
+    }
+
     // The editor's edits reach the host through its component handler.
     void InformHostOfParamChange(int paramIdx, double normalizedValue) override; // [UI]
     void BeginInformHostOfParamChange(int paramIdx) override;                    // [UI]

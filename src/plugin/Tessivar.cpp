@@ -24,6 +24,25 @@ bool Tessivar::waitForLoads(std::chrono::milliseconds timeout) {
     return mLoader.waitUntilIdle(LoaderPool::Clock::now() + timeout);
 }
 
+vst3::int32 PLUGIN_API Tessivar::getSlotStatus(vst3::int32 slot) {
+    if (slot < 0 || slot >= kNumNoteSlots) return kNoSlot;
+    switch (noteSlot(slot).status()) {
+    case SlotStatus::kEmpty:
+        return kEmpty;
+    case SlotStatus::kLoading:
+        return kLoading;
+    case SlotStatus::kLoaded:
+        return kLoaded;
+    case SlotStatus::kFailed:
+        return kFailed;
+    }
+    return kNoSlot;
+}
+
+void* Tessivar::queryExtension(const vst3::TUID iid) {
+    return vst3::uidEquals(iid, vst3::ISlotStatus::iid) ? static_cast<vst3::ISlotStatus*>(this) : nullptr;
+}
+
 void Tessivar::OnParamChangeUI(int paramIdx, EParamSource source) {
     runButtonAction(*this, paramIdx, source, mChooseSampleFile);
 }

@@ -6,11 +6,12 @@
 #include "framework/IPlugVST3.h"
 #include "platform/WideString.h"
 #include "slots/SlotLoader.h"
+#include "vst3/SlotStatus.h"
 
 #include <chrono>
 #include <cstdint>
 
-class Tessivar final : public IPlugVST3 {
+class Tessivar final : public IPlugVST3, public vst3::ISlotStatus {
   public:
     explicit Tessivar(const InstanceInfo& info);
     ~Tessivar() override;
@@ -31,6 +32,17 @@ class Tessivar final : public IPlugVST3 {
     // [UI] The file chooser of the folder buttons (the platform's dialog; tests put their own here).
     SampleFileChooser mChooseSampleFile;
 
+    // --- FUnknown, shared by every interface --- [any]
+    vst3::tresult PLUGIN_API queryInterface(const vst3::TUID iid, void** obj) override {
+        return IPlugVST3::queryInterface(iid, obj);
+    }
+    vst3::uint32 PLUGIN_API addRef() override { return IPlugVST3::addRef(); }
+    vst3::uint32 PLUGIN_API release() override { return IPlugVST3::release(); }
+
+    // --- ISlotStatus --- [UI]
+    vst3::int32 PLUGIN_API getSlotCount() override { return kNumNoteSlots; }
+    vst3::int32 PLUGIN_API getSlotStatus(vst3::int32 slot) override;
+
     void OnParamChangeUI(int paramIdx, EParamSource source) override;     // [UI]
     bool SerializeState(IByteChunk& chunk) const override;                // [UI]
     int UnserializeState(const IByteChunk& chunk, int startPos) override; // [UI]
@@ -40,9 +52,10 @@ class Tessivar final : public IPlugVST3 {
     void OnReset() override;                                                    // [UI][audio]
     void OnBeforeProcessing() override;                                         // [UI & inactive]
     void DropPendingMidi() override { midiQueue.Clear(); }                      // [audio]
-    int64_t droppedMidiMessages() const { return midiQueue.Dropped(); }         // [audio]
 
   private:
+    void* queryExtension(const vst3::TUID iid) override;
+
     IMidiQueue midiQueue{kMidiQueueCapacity};         // [audio] only
     NoteSlots mSlots;                                 // destroyed in reverse order, slot 11 first
     SlotLoader mLoader{mSlots.data(), kNumNoteSlots}; // destroyed first: no load outlives the slots

@@ -132,6 +132,7 @@ TEST(SlotLoader, AnInstanceReleasedWhileItsFilesLoadIsSafe) {
 }
 
 TEST(LoaderPool, ItsThreadsLiveOnlyWhileAnInstanceDoes) {
+    { Tessivar warmUp{InstanceInfo{}}; } // ThreadSanitizer starts a thread of its own with our first one
     const int before = runningThreads();
     {
         Tessivar first{InstanceInfo{}};

@@ -4,6 +4,7 @@
 #include "BlockProcessor.h"
 #include "PluginInstance.h"
 #include "testing/PluginTestSupport.h"
+#include "vst3/SlotStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -150,4 +151,16 @@ TEST_F(PluginLoading, ABurstOfNotesWhileBypassedNeverSounds) {
     noteOn(*block, 4, 7); // and playing goes on as before
     ASSERT_EQ(block->process(kBlock), kResultOk);
     EXPECT_EQ(block->output(4, 0, 7), samples_[4].at(0, 0));
+}
+
+TEST_F(PluginLoading, TheHostSeesWhatEachSlotHolds) {
+    writeSlotFiles(100);
+    state_ = host::testing::stateWithSlots({{0, folder_.file("slot-0.wav")}, {5, folder_.file("gone.wav")}});
+    auto instance = newInstance();
+    ASSERT_TRUE(instance);
+    auto block = started(*instance);
+    std::vector<int32> expected(kSlots, ISlotStatus::kEmpty);
+    expected[0] = ISlotStatus::kLoaded;
+    expected[5] = ISlotStatus::kFailed;
+    EXPECT_EQ(instance->slotStatuses(), expected);
 }
