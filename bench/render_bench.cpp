@@ -17,6 +17,7 @@ struct PlayingInstance {
         const std::string path = benchfiles::writeStereoRamp("tessivar-bench-render.wav", kFileFrames);
         for (int slot = 0; slot < kNumNoteSlots; ++slot)
             plugin.setSlotPath(static_cast<uint8_t>(slot), platform::fromUtf8(path));
+        plugin.waitForLoads(SlotLoader::kLongestWait);
     }
     Tessivar plugin{InstanceInfo{}};
 };

@@ -95,9 +95,11 @@ tresult BlockProcessor::process(int32 frames) {
     data.outputEvents = nullptr;
     data.processContext = &context_;
 
+    if (beforeProcess) beforeProcess();
     const auto started = std::chrono::steady_clock::now();
     const tresult result = instance_.processor()->process(data);
     lastDuration_ = std::chrono::steady_clock::now() - started;
+    if (afterProcess) afterProcess();
     events_->clear();
     inputChanges_->clear();
     position_ += frames;

@@ -6,6 +6,7 @@
 #include "com/HostParameterChanges.h"
 
 #include <chrono>
+#include <functional>
 #include <vector>
 
 namespace host {
@@ -41,6 +42,10 @@ class BlockProcessor {
     vst3::int64 framesProcessed() const { return position_; }
     // How long the plug-in's process() itself took in the last block.
     std::chrono::nanoseconds lastProcessDuration() const { return lastDuration_; }
+
+    // Run on the calling thread right before and right after the plug-in's process() (tests observe
+    // what happens in between); empty by default.
+    std::function<void()> beforeProcess, afterProcess;
 
   private:
     struct Bus {

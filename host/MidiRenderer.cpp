@@ -3,9 +3,11 @@
 #include "BlockProcessor.h"
 #include "ProgressReporter.h"
 #include "WavFileWriter.h"
+#include "vst3/SlotStatus.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace host {
@@ -60,6 +62,18 @@ void deliver(const MidiFileEvent& event, int32 offset, BlockProcessor& block, IM
     }
 }
 
+// The set-up has waited for the files: say which slots hold none although they should.
+void reportSlots(const PluginInstance& instance, std::FILE* out) {
+    if (!out) return;
+    const std::vector<int32> statuses = instance.slotStatuses();
+    for (size_t slot = 0; slot < statuses.size(); ++slot) {
+        if (statuses[slot] == ISlotStatus::kFailed)
+            std::fprintf(out, "slot %zu: the file could not be loaded; the slot stays silent\n", slot);
+        else if (statuses[slot] == ISlotStatus::kLoading)
+            std::fprintf(out, "slot %zu: the file is still loading; the slot sounds once it has\n", slot);
+    }
+}
+
 } // namespace
 
 std::string busFileName(const std::string& busName, int busIndex) {
@@ -86,6 +100,7 @@ RenderResult renderMidi(PluginInstance& instance, const MidiSequence& sequence,
         result.error = "the plug-in refused the processing set-up";
         return result;
     }
+    reportSlots(instance, options.progress);
     BlockProcessorOptions blockOptions;
     blockOptions.sampleRate = options.sampleRate;
     blockOptions.maxSamplesPerBlock = options.blockSize;

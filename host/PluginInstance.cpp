@@ -1,6 +1,7 @@
 #include "PluginInstance.h"
 
 #include "com/HostApplication.h"
+#include "vst3/SlotStatus.h"
 
 namespace host {
 
@@ -84,6 +85,15 @@ std::vector<ParameterDescription> PluginInstance::parameters() const {
         if (controller_->getParameterInfo(i, info) != kResultOk) continue;
         result.push_back({info.id, text128(info.title), text128(info.shortTitle), text128(info.units),
                           info.stepCount, info.defaultNormalizedValue, info.unitId, info.flags});
+    }
+    return result;
+}
+
+std::vector<int32> PluginInstance::slotStatuses() const {
+    std::vector<int32> result;
+    if (const ComPtr<ISlotStatus> slots = component_.as<ISlotStatus>()) {
+        for (int32 i = 0, count = slots->getSlotCount(); i < count; ++i)
+            result.push_back(slots->getSlotStatus(i));
     }
     return result;
 }

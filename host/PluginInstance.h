@@ -64,6 +64,8 @@ class PluginInstance {
     std::vector<BusDescription> buses(vst3::MediaType type, vst3::BusDirection direction) const;
     std::vector<ParameterDescription> parameters() const;
     std::vector<UnitDescription> units() const;
+    // What each note slot holds (ISlotStatus values), for a plug-in that tells; empty otherwise.
+    std::vector<vst3::int32> slotStatuses() const;
 
     // The component's state, as a host stores it with a project.
     bool saveState(std::vector<uint8_t>& bytes) const;

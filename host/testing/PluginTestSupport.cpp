@@ -3,7 +3,9 @@
 #include "StateBuilder.h"
 #include "WavFileWriter.h"
 #include "platform/ModuleFile.h"
+#include "vst3/SlotStatus.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 namespace host::testing {
 
@@ -109,6 +112,17 @@ std::vector<uint8_t> stateWithSlots(const std::vector<std::pair<int, std::string
     for (const auto& [slot, path] : slots)
         state.slotPaths[static_cast<size_t>(slot)] = platform::fromUtf8(path);
     return buildState(state);
+}
+
+bool waitForLoads(const PluginInstance& instance, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const std::vector<vst3::int32> statuses = instance.slotStatuses();
+        if (std::find(statuses.begin(), statuses.end(), vst3::ISlotStatus::kLoading) == statuses.end())
+            return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 } // namespace host::testing

@@ -1,8 +1,10 @@
 #pragma once
 // What the integration tests share: where the built programs lie, scratch folders, test samples with
 // known values, and states that put those samples into slots.
+#include "PluginInstance.h"
 #include "PluginModule.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -53,6 +55,10 @@ bool writeTestSample(const std::string& path, const TestSample& sample);
 
 // A format-0 MIDI file with one note-on (velocity 100) at time 0 and its note-off a beat later.
 bool writeSingleNoteMidiFile(const std::string& path, int note);
+
+// Waits until no slot of the instance is loading (the plug-in loads in the background), at most
+// `limit`; true when none is.
+bool waitForLoads(const PluginInstance& instance, std::chrono::seconds limit = std::chrono::seconds(30));
 
 // The plug-in state with these files in these slots (paths UTF-8) and everything else at its default.
 std::vector<uint8_t> stateWithSlots(const std::vector<std::pair<int, std::string>>& slots);

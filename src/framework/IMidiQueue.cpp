@@ -1,18 +1,17 @@
 #include "IMidiQueue.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <limits>
+#include <new>
 
-IMidiQueue::IMidiQueue(int initialSize, int growth) : mGrowth(growth) {
-    if (initialSize > 0) {
-        mBuf = static_cast<IMidiMsg*>(std::malloc(sizeof(IMidiMsg) * static_cast<size_t>(initialSize)));
-        if (mBuf) mSize = initialSize;
+IMidiQueue::IMidiQueue(int capacity) {
+    if (capacity > 0) {
+        mBuf = new (std::nothrow) IMidiMsg[static_cast<size_t>(capacity)];
+        if (mBuf) mSize = capacity;
     }
 }
 
 IMidiQueue::~IMidiQueue() {
-    std::free(mBuf);
+    delete[] mBuf;
 }
 
 void IMidiQueue::compact() {
@@ -22,20 +21,13 @@ void IMidiQueue::compact() {
     mFront = 0;
 }
 
-bool IMidiQueue::grow() {
-    if (mGrowth <= 0 || mSize > std::numeric_limits<int>::max() - mGrowth) return false;
-    const int newSize = mSize + mGrowth;
-    void* bigger = std::realloc(mBuf, sizeof(IMidiMsg) * static_cast<size_t>(newSize));
-    if (!bigger) return false;
-    mBuf = static_cast<IMidiMsg*>(bigger);
-    mSize = newSize;
-    return true;
-}
-
 bool IMidiQueue::Add(const IMidiMsg& msg) {
     if (mBack == mSize) {
         compact();
-        if (mBack == mSize && !grow()) return false;
+        if (mBack == mSize) {
+            ++mDropped;
+            return false;
+        }
     }
     // Usually the new message belongs at the end; walk back past later offsets otherwise.
     int pos = mBack;

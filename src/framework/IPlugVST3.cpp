@@ -89,7 +89,7 @@ tresult PLUGIN_API IPlugVST3::queryInterface(const TUID iid, void** obj) {
         *obj = static_cast<IProcessContextRequirements*>(this);
     else if (uidEquals(iid, ChannelContext::IInfoListener::iid))
         *obj = static_cast<ChannelContext::IInfoListener*>(this);
-    else
+    else if (!(*obj = queryExtension(iid)))
         return kNoInterface;
     addRef();
     return kResultOk;
@@ -192,9 +192,13 @@ tresult PLUGIN_API IPlugVST3::activateBus(MediaType type, BusDirection dir, int3
 }
 
 tresult PLUGIN_API IPlugVST3::setActive(TBool state) {
-    if (!mInitialized) return kNotInitialized;
-    mActive = state != 0;
-    return kResultOk;
+    return withoutExceptions([&] {
+        if (!mInitialized) return kNotInitialized;
+        const bool activating = state != 0 && !mActive;
+        if (activating) OnBeforeProcessing();
+        mActive = state != 0;
+        return kResultOk;
+    });
 }
 
 // --- Component state ---

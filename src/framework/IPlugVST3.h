@@ -9,8 +9,8 @@
 // recovers the object, checks its arguments and the lifecycle, forwards, and returns a result code.
 // No exception leaves them.
 //
-// Threads: [UI] the host's user-interface thread, [setup] the thread that sets up or stops
-// processing, [audio] the thread that calls process(), [any] any thread.
+// Threads: [UI] the host's user-interface thread, [audio] the thread that calls process(), [any] any
+// thread. Hosts may stop processing (setProcessing) on either of the first two.
 #include "IPluginBase.h"
 #include "framework/vst3/BusLayout.h"
 #include "framework/vst3/HostParameters.h"
@@ -78,8 +78,8 @@ class IPlugVST3 : public IPluginBase,
                                                vst3::SpeakerArrangement& arr) override;     // [UI]
     vst3::tresult PLUGIN_API canProcessSampleSize(vst3::int32 symbolicSampleSize) override; // [UI]
     vst3::uint32 PLUGIN_API getLatencySamples() override;                                   // [UI]
-    vst3::tresult PLUGIN_API setupProcessing(vst3::ProcessSetup& setup) override;           // [setup]
-    vst3::tresult PLUGIN_API setProcessing(vst3::TBool state) override;                     // [setup]
+    vst3::tresult PLUGIN_API setupProcessing(vst3::ProcessSetup& setup) override;           // [UI & !active]
+    vst3::tresult PLUGIN_API setProcessing(vst3::TBool state) override;                     // [UI|audio]
     vst3::tresult PLUGIN_API process(vst3::ProcessData& data) override;                     // [audio]
     vst3::uint32 PLUGIN_API getTailSamples() override;                                      // [UI]
 
@@ -143,6 +143,13 @@ class IPlugVST3 : public IPluginBase,
     vst3::tresult PLUGIN_API setChannelContextInfos(vst3::IAttributeList* list) override;
 
   protected:
+    // [any] A plug-in's own further interfaces: the pointer to hand out for `iid` (not yet counted), or
+    // null.
+    virtual void* queryExtension(const vst3::TUID iid) {
+        (void)iid;
+        return nullptr;
+    }
+
     // The editor's edits reach the host through its component handler.
     void InformHostOfParamChange(int paramIdx, double normalizedValue) override; // [UI]
     void BeginInformHostOfParamChange(int paramIdx) override;                    // [UI]

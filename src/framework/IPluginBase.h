@@ -2,8 +2,8 @@
 // The plug-in facing half of the framework: configuration, parameters and the hooks a plug-in
 // overrides. The VST3 wrapper (IPlugVST3) derives from it and drives these hooks from the host.
 //
-// Threads: [UI] host user-interface thread (controller calls, editor, state), [setup] the thread that
-// sets up or stops processing, [audio] the thread that calls process.
+// Threads: [UI] host user-interface thread (controller calls, editor, state, processing set-up),
+// [audio] the thread that calls process (and may stop processing).
 #include "ChannelIO.h"
 #include "Config.h"
 #include "IByteChunk.h"
@@ -74,7 +74,13 @@ class IPluginBase {
     // --- Hooks a plug-in overrides ---
     virtual void ProcessBlock(sample** inputs, sample** outputs, int nFrames); // [audio] default: silence
     virtual void ProcessMidiMsg(const IMidiMsg& msg) { (void)msg; }            // [audio]
-    virtual void OnReset() {}                                                  // [setup]
+    // [UI][audio] Processing is set up or stops (hosts may stop it on the audio thread): must not block.
+    virtual void OnReset() {}
+    // [UI & inactive] Processing is about to start (set-up, activation): may wait for what the first
+    // block needs.
+    virtual void OnBeforeProcessing() {}
+    // [audio] The host bypassed the plug-in: MIDI that has not been played yet must never play.
+    virtual void DropPendingMidi() {}
     virtual void OnParamChange(int paramIdx, EParamSource source, int sampleOffset = -1) {
         (void)paramIdx, (void)source, (void)sampleOffset;
     }

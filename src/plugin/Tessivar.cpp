@@ -19,7 +19,30 @@ Tessivar::~Tessivar() = default;
 void Tessivar::setSlotPath(uint8_t slot, WideString path) {
     NoteSlot& target = noteSlot(slot);
     target.setPath(std::move(path));
-    target.load();
+    mLoader.requestLoad(target);
+}
+
+bool Tessivar::waitForLoads(std::chrono::milliseconds timeout) {
+    return mLoader.waitUntilIdle(LoaderPool::Clock::now() + timeout);
+}
+
+vst3::int32 PLUGIN_API Tessivar::getSlotStatus(vst3::int32 slot) {
+    if (slot < 0 || slot >= kNumNoteSlots) return kNoSlot;
+    switch (noteSlot(slot).status()) {
+    case SlotStatus::kEmpty:
+        return kEmpty;
+    case SlotStatus::kLoading:
+        return kLoading;
+    case SlotStatus::kLoaded:
+        return kLoaded;
+    case SlotStatus::kFailed:
+        return kFailed;
+    }
+    return kNoSlot;
+}
+
+void* Tessivar::queryExtension(const vst3::TUID iid) {
+    return vst3::uidEquals(iid, vst3::ISlotStatus::iid) ? static_cast<vst3::ISlotStatus*>(this) : nullptr;
 }
 
 void Tessivar::OnParamChangeUI(int paramIdx, EParamSource source) {
@@ -51,11 +74,12 @@ void Tessivar::ProcessMidiMsg(const IMidiMsg& msg) {
 }
 
 void Tessivar::OnReset() {
-    for (NoteSlot& slot : mSlots) {
-        // A slot without a path must not keep sounding an earlier file (e.g. after a state restore).
-        if (slot.path().empty())
-            slot.unload();
-        else
-            slot.load();
-    }
+    // Changed files are read again and slots without a path (after a state restore) fall silent, on the
+    // loader threads: this may run on the audio thread.
+    mLoader.requestRefresh();
+}
+
+void Tessivar::OnBeforeProcessing() {
+    // An offline render's first block must already have every file.
+    waitForLoads(SlotLoader::kLongestWait);
 }

@@ -5,16 +5,26 @@
 #include "framework/IMidiQueue.h"
 #include "framework/IPlugVST3.h"
 #include "platform/WideString.h"
+#include "slots/SlotLoader.h"
+#include "vst3/SlotStatus.h"
 
+#include <chrono>
 #include <cstdint>
 
-class Tessivar final : public IPlugVST3 {
+class Tessivar final : public IPlugVST3, public vst3::ISlotStatus {
   public:
     explicit Tessivar(const InstanceInfo& info);
     ~Tessivar() override;
 
-    // [UI][setup] Gives slot `slot` (0..11) a new path and loads it; the path stays even if the load fails.
+    // Every block's MIDI fits: storage for this many pending messages is reserved when an instance is made.
+    static constexpr int kMidiQueueCapacity = 8192;
+
+    // [UI] Gives slot `slot` (0..11) a new path and asks for its file to be loaded (read again even when
+    // the path is unchanged: the file may have been edited); returns at once. The slot keeps sounding its
+    // previous content until the new one arrives. The path stays even if the load fails.
     void setSlotPath(uint8_t slot, WideString path);
+    // [UI] Waits until every requested load has ended, at most `timeout`; true when they all ended.
+    bool waitForLoads(std::chrono::milliseconds timeout);
 
     NoteSlot& noteSlot(int slot) { return mSlots[static_cast<size_t>(slot)]; }
     const NoteSlot& noteSlot(int slot) const { return mSlots[static_cast<size_t>(slot)]; }
@@ -22,15 +32,31 @@ class Tessivar final : public IPlugVST3 {
     // [UI] The file chooser of the folder buttons (the platform's dialog; tests put their own here).
     SampleFileChooser mChooseSampleFile;
 
+    // --- FUnknown, shared by every interface --- [any]
+    vst3::tresult PLUGIN_API queryInterface(const vst3::TUID iid, void** obj) override {
+        return IPlugVST3::queryInterface(iid, obj);
+    }
+    vst3::uint32 PLUGIN_API addRef() override { return IPlugVST3::addRef(); }
+    vst3::uint32 PLUGIN_API release() override { return IPlugVST3::release(); }
+
+    // --- ISlotStatus --- [UI]
+    vst3::int32 PLUGIN_API getSlotCount() override { return kNumNoteSlots; }
+    vst3::int32 PLUGIN_API getSlotStatus(vst3::int32 slot) override;
+
     void OnParamChangeUI(int paramIdx, EParamSource source) override;     // [UI]
     bool SerializeState(IByteChunk& chunk) const override;                // [UI]
     int UnserializeState(const IByteChunk& chunk, int startPos) override; // [UI]
     bool OnHostRequestingSupportedViewConfiguration(int, int) override { return true; }
     void ProcessBlock(sample** inputs, sample** outputs, int nFrames) override; // [audio]
     void ProcessMidiMsg(const IMidiMsg& msg) override;                          // [audio]
-    void OnReset() override;                                                    // [setup]
+    void OnReset() override;                                                    // [UI][audio]
+    void OnBeforeProcessing() override;                                         // [UI & inactive]
+    void DropPendingMidi() override { midiQueue.Clear(); }                      // [audio]
 
   private:
-    IMidiQueue midiQueue{512, 512}; // [audio] only
-    NoteSlots mSlots;               // destroyed in reverse order, slot 11 first
+    void* queryExtension(const vst3::TUID iid) override;
+
+    IMidiQueue midiQueue{kMidiQueueCapacity};         // [audio] only
+    NoteSlots mSlots;                                 // destroyed in reverse order, slot 11 first
+    SlotLoader mLoader{mSlots.data(), kNumNoteSlots}; // destroyed first: no load outlives the slots
 };

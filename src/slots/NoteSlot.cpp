@@ -1,28 +1,84 @@
 #include "NoteSlot.h"
 
+#include "framework/AudioThread.h"
+
 NoteSlot::NoteSlot() {
     bindAudioFileLibrary();
 }
 
 WideString NoteSlot::path() const {
-    std::lock_guard<std::mutex> guard(mPathLock);
+    audiothread::forbid("locking a slot");
+    std::lock_guard<std::mutex> guard(mLock);
     return mPath;
 }
 
 void NoteSlot::setPath(WideString newPath) {
-    std::lock_guard<std::mutex> guard(mPathLock);
+    audiothread::forbid("locking a slot");
+    std::lock_guard<std::mutex> guard(mLock);
     mPath = std::move(newPath);
 }
 
-bool NoteSlot::load() {
-    std::lock_guard<std::mutex> guard(mLoadLock);
-    std::unique_ptr<Sample> decoded = decodeAudioFile(path());
+SlotStatus NoteSlot::status() const {
+    audiothread::forbid("locking a slot");
+    std::lock_guard<std::mutex> guard(mLock);
+    return mStatus;
+}
+
+uint64_t NoteSlot::requestLoad() {
+    audiothread::forbid("locking a slot");
+    std::lock_guard<std::mutex> guard(mLock);
+    mStatus = SlotStatus::kLoading;
+    return ++mTicket;
+}
+
+bool NoteSlot::load(uint64_t ticket) {
+    audiothread::forbid("loading a file");
+    WideString path;
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        if (ticket != mTicket) return false;
+        path = mPath;
+    }
+    // Stamped before reading: an edit made while the file is read shows as a change at the next refresh.
+    std::optional<platform::FileStamp> stamp = platform::fileStamp(path);
+    std::unique_ptr<Sample> decoded = path.empty() ? nullptr : decodeAudioFile(path);
     const bool loaded = decoded != nullptr;
+
+    std::lock_guard<std::mutex> guard(mLock);
+    if (ticket != mTicket) return false; // superseded: what was read goes
     mHandover.publish(std::move(decoded));
+    mHeldPath = std::move(path);
+    mHeldStamp = stamp;
+    mStatus = loaded ? SlotStatus::kLoaded : mHeldPath.empty() ? SlotStatus::kEmpty : SlotStatus::kFailed;
     return loaded;
 }
 
+void NoteSlot::refresh() {
+    audiothread::forbid("refreshing a slot");
+    uint64_t ticket = 0;
+    WideString path;
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        if (mStatus == SlotStatus::kLoading) return; // the pending load reads the file anyway
+        ticket = mTicket;
+        path = mPath;
+    }
+    const std::optional<platform::FileStamp> stamp = platform::fileStamp(path);
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        if (ticket != mTicket || (path == mHeldPath && stamp == mHeldStamp)) return;
+        mStatus = SlotStatus::kLoading;
+        ticket = ++mTicket;
+    }
+    load(ticket);
+}
+
 void NoteSlot::unload() {
-    std::lock_guard<std::mutex> guard(mLoadLock);
+    audiothread::forbid("locking a slot");
+    std::lock_guard<std::mutex> guard(mLock);
+    ++mTicket;
     mHandover.publish(nullptr);
+    mHeldPath.clear();
+    mHeldStamp.reset();
+    mStatus = SlotStatus::kEmpty;
 }

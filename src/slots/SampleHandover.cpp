@@ -23,6 +23,11 @@ void SampleHandover::freeRetired() {
     mRetiredRead.store(read, std::memory_order_release);
 }
 
+void SampleHandover::reclaim() {
+    std::lock_guard<std::mutex> guard(mLoaderLock);
+    freeRetired();
+}
+
 void SampleHandover::publish(std::unique_ptr<Sample> next) {
     std::lock_guard<std::mutex> guard(mLoaderLock);
     freeRetired();

@@ -2,9 +2,10 @@
 // Hands freshly decoded samples from loading threads to the audio thread without locks on the audio
 // side, and frees replaced samples only once the audio thread has let go of them.
 //
-// Loaders ([UI][setup]) publish under a mutex of their own. The audio thread takes the newest published
-// sample with one atomic exchange at a block boundary and passes the one it drops back through a small
-// single-producer ring; loaders free what they find there. Nothing is freed on the audio thread.
+// Loaders publish under a mutex of their own. The audio thread takes the newest published sample with
+// one atomic exchange at a block boundary and passes the one it drops back through a small
+// single-producer ring; the loader threads free what they find there (at the next publish or reclaim).
+// Nothing is freed on the audio thread.
 #include "Sample.h"
 
 #include <array>
@@ -20,10 +21,12 @@ class SampleHandover {
     SampleHandover(const SampleHandover&) = delete;
     SampleHandover& operator=(const SampleHandover&) = delete;
 
-    // [UI][setup] Makes `next` (null: no sample) the slot's content from the audio thread's next block on.
+    // [loader] Makes `next` (null: no sample) the slot's content from the audio thread's next block on.
     void publish(std::unique_ptr<Sample> next);
+    // [loader] Frees the samples that the audio thread has handed back.
+    void reclaim();
 
-    // [UI][setup] Looks at the most recently published content (null: no sample) under the loaders' lock.
+    // [UI][loader] Looks at the most recently published content (null: no sample) under the loaders' lock.
     void inspect(const std::function<void(const Sample*)>& visit) const;
 
     // [audio] Takes over a newly published content; true when the content changed.
@@ -33,7 +36,7 @@ class SampleHandover {
 
   private:
     static constexpr size_t kRetiredCapacity = 4; // two adoptions at most between two publishes
-    void freeRetired();                           // loaders' side, under mLoaderLock
+    void freeRetired();                           // under mLoaderLock
 
     mutable std::mutex mLoaderLock;
     Sample* mLatest = nullptr; // loaders' view; one of the objects below, not owned separately

@@ -45,6 +45,7 @@ struct EditorRig : RenderRig {
     }
     // What slot 3 plays on a note-on (0 when silent).
     double slot3Sound() {
+        settle();
         midi(0, 0x90, 39);
         render(4);
         return at(6, 0);

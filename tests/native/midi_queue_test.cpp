@@ -1,4 +1,4 @@
-// The MIDI message queue: offset order, arrival order on ties, growth, and the end-of-block flush.
+// The MIDI message queue: offset order, arrival order on ties, fixed storage, and the end-of-block flush.
 #include "framework/IMidiQueue.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ std::vector<IMidiMsg> drain(IMidiQueue& queue) {
 } // namespace
 
 TEST(MidiQueue, KeepsOffsetOrderAndArrivalOrderOnTies) {
-    IMidiQueue queue;
+    IMidiQueue queue(64);
     const int offsets[] = {5, 3, 5, 1, 3, 9, 0};
     for (int i = 0; i < 7; ++i)
         queue.Add(IMidiMsg(offsets[i], 0x90, static_cast<uint8_t>(i), 1));
@@ -26,13 +26,13 @@ TEST(MidiQueue, KeepsOffsetOrderAndArrivalOrderOnTies) {
         EXPECT_EQ(out[i].mData1, expectedData1[i]) << i;
 }
 
-TEST(MidiQueue, GrowsBy512WhenFullAndKeepsEveryMessage) {
-    IMidiQueue queue(512, 512);
-    EXPECT_EQ(queue.GetSize(), 512);
+TEST(MidiQueue, NeverGrowsAndCountsWhatAFullQueueDrops) {
+    IMidiQueue queue(512);
     for (int i = 0; i < 2000; ++i)
-        ASSERT_TRUE(queue.Add(IMidiMsg(i % 64, 0x90, static_cast<uint8_t>(i % 128), 1)));
-    EXPECT_EQ(queue.GetSize(), 2048);
-    EXPECT_EQ(queue.ToDo(), 2000);
+        queue.Add(IMidiMsg(i % 64, 0x90, static_cast<uint8_t>(i % 128), 1));
+    EXPECT_EQ(queue.GetSize(), 512);
+    EXPECT_EQ(queue.ToDo(), 512);
+    EXPECT_EQ(queue.Dropped(), 2000 - 512);
     int last = -1;
     for (const IMidiMsg& msg : drain(queue)) {
         EXPECT_GE(msg.mOffset, last);
@@ -40,26 +40,19 @@ TEST(MidiQueue, GrowsBy512WhenFullAndKeepsEveryMessage) {
     }
 }
 
-TEST(MidiQueue, ReusesConsumedSpaceBeforeGrowing) {
-    IMidiQueue queue(4, 4);
+TEST(MidiQueue, ReusesConsumedSpace) {
+    IMidiQueue queue(4);
     for (int i = 0; i < 4; ++i)
         queue.Add(IMidiMsg(i, 0x90, 36, 1));
     queue.Remove();
     queue.Remove();
-    queue.Add(IMidiMsg(7, 0x90, 36, 1));
-    EXPECT_EQ(queue.GetSize(), 4);
+    EXPECT_TRUE(queue.Add(IMidiMsg(7, 0x90, 36, 1)));
     EXPECT_EQ(queue.ToDo(), 3);
-}
-
-TEST(MidiQueue, StartsWithoutStorageAndObtainsItOnTheFirstMessage) {
-    IMidiQueue queue(0, 512);
-    EXPECT_EQ(queue.GetSize(), 0);
-    EXPECT_TRUE(queue.Add(IMidiMsg(0, 0x90, 36, 1)));
-    EXPECT_EQ(queue.GetSize(), 512);
+    EXPECT_EQ(queue.Dropped(), 0);
 }
 
 TEST(MidiQueue, FlushDropsConsumedMessagesAndMovesTheRestBack) {
-    IMidiQueue queue;
+    IMidiQueue queue(64);
     for (int offset : {2, 70, 130})
         queue.Add(IMidiMsg(offset, 0x90, 36, 1));
     queue.Remove();

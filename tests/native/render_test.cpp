@@ -192,6 +192,7 @@ TEST(Render, ALoadWhilePlayingLeavesTheSlotAtRest) {
     rig.render(16);
     EXPECT_NE(rig.at(4, 15), 0.0);
     rig.plugin.setSlotPath(2, rig.plugin.noteSlot(2).path()); // the same file again
+    rig.settle();
     rig.render(16);
     EXPECT_EQ(rig.out[4], std::vector<double>(16, 0.0));
     rig.midi(3, 0x90, 38);

@@ -155,8 +155,10 @@ TEST(SlotLoad, SetSlotPathKeepsAFailedPathAndReplacesTheSample) {
     ASSERT_TRUE(testaudio::write(folder / "a.wav", Format::Wav16, 1, 10));
     Tessivar plugin{InstanceInfo{}};
     plugin.setSlotPath(4, widePath(folder / "a.wav"));
+    ASSERT_TRUE(plugin.waitForLoads(std::chrono::seconds(30)));
     EXPECT_TRUE(contentOf(plugin.noteSlot(4)).hasSample);
     plugin.setSlotPath(4, widePath(folder / "gone.wav"));
+    ASSERT_TRUE(plugin.waitForLoads(std::chrono::seconds(30)));
     EXPECT_FALSE(contentOf(plugin.noteSlot(4)).hasSample);
     EXPECT_EQ(plugin.noteSlot(4).path(), widePath(folder / "gone.wav"));
 }
@@ -167,6 +169,7 @@ TEST(SlotLoad, ResetLoadsSlotsWithAPathAndEmptiesSlotsWithout) {
     ASSERT_TRUE(testaudio::write(folder / "b.wav", Format::Wav16, 1, 50));
     Tessivar plugin{InstanceInfo{}};
     plugin.setSlotPath(7, widePath(folder / "a.wav"));
+    ASSERT_TRUE(plugin.waitForLoads(std::chrono::seconds(30)));
     // As a state restore leaves things: new paths, nothing loaded yet; slot 7's path restored empty.
     plugin.noteSlot(2).setPath(widePath(folder / "a.wav"));
     plugin.noteSlot(5).setPath(widePath(folder / "b.wav"));
@@ -176,6 +179,7 @@ TEST(SlotLoad, ResetLoadsSlotsWithAPathAndEmptiesSlotsWithout) {
     EXPECT_TRUE(contentOf(plugin.noteSlot(7)).hasSample);
 
     plugin.OnReset();
+    ASSERT_TRUE(plugin.waitForLoads(std::chrono::seconds(30)));
     for (int i = 0; i < kNumNoteSlots; ++i) {
         SCOPED_TRACE(i);
         const SlotContent content = contentOf(plugin.noteSlot(i));

@@ -198,6 +198,7 @@ TEST(StateChunk, RestoredFilesSoundOnlyAfterTheReset) {
     };
     EXPECT_EQ(playSlots0And3(), std::make_pair(0.25, 0.75));
     rig.plugin.OnReset();
+    rig.settle();
     EXPECT_EQ(playSlots0And3(), std::make_pair(0.5, 0.0));
 }
 

@@ -400,6 +400,7 @@ class Probe final : public IPlugVST3 {
     }
     void ProcessMidiMsg(const IMidiMsg& msg) override { midi.push_back(msg); }
     void OnReset() override { ++resets; }
+    void DropPendingMidi() override { ++midiDrops; }
     void OnParamChange(int idx, EParamSource source, int) override { changes.push_back({idx, source}); }
     void OnParamChangeUI(int idx, EParamSource source) override { uiChanges.push_back({idx, source}); }
     bool SerializeState(IByteChunk& chunk) const override {
@@ -415,6 +416,7 @@ class Probe final : public IPlugVST3 {
     std::vector<Block> blocks;
     int renderedFrames = 0;
     int resets = 0;
+    int midiDrops = 0;
     std::vector<std::pair<int, EParamSource>> changes, uiChanges;
     std::vector<uint8_t> payload = std::vector<uint8_t>(300, 0x5A);
     bool serializeOk = true;
@@ -637,7 +639,7 @@ TEST_F(ProbeTest, BlocksLongerThanTheMaximumAreRenderedInPieces) {
         EXPECT_FLOAT_EQ(buffers.at(0, frame), Probe::marker(0, frame));
 }
 
-TEST_F(ProbeTest, BypassSilencesWithoutRenderingButKeepsMidiAndIsSaved) {
+TEST_F(ProbeTest, BypassSilencesWithoutRenderingDropsMidiAndIsSaved) {
     start();
     HostBuffers buffers(32, kSample64);
     auto changes = host::makeHostObject<host::HostParameterChanges>();
@@ -648,7 +650,8 @@ TEST_F(ProbeTest, BypassSilencesWithoutRenderingButKeepsMidiAndIsSaved) {
     changes->addParameterData(kBypassParamID, index)->addPoint(0, 1.0, index);
     ASSERT_EQ(process(buffers, 32, events.get(), changes.get()), kResultOk);
     EXPECT_TRUE(probe->blocks.empty());
-    EXPECT_EQ(probe->midi.size(), 1u);
+    EXPECT_TRUE(probe->midi.empty()); // never delivered, so it cannot sound later
+    EXPECT_EQ(probe->midiDrops, 1);   // and what was waiting goes too
     for (int c = 0; c < 24; ++c)
         EXPECT_EQ(buffers.at(c, 31), 0.0);
 

@@ -147,6 +147,7 @@ class PluginButtons : public ::testing::Test {
 
     // Bus 3 after a note-on for 39 at frame 0, interleaved left and right, over kRenderFrames frames.
     std::vector<double> playSlot() {
+        EXPECT_TRUE(host::testing::waitForLoads(*instance_)); // files load in the background
         Event note = host::makeNoteOn(0, 0, 36 + kSlot, 1.0f);
         block_->events().addEvent(note);
         std::vector<double> heard;

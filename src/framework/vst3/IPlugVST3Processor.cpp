@@ -8,6 +8,7 @@
 // past the block's end).
 #include "framework/IPlugVST3.h"
 
+#include "framework/AudioThread.h"
 #include "framework/vst3/HostMidi.h"
 #include "framework/vst3/NoExceptions.h"
 
@@ -94,6 +95,7 @@ tresult PLUGIN_API IPlugVST3::setupProcessing(ProcessSetup& setup) {
         mBuffers.allocate(GetChannelIO().totalInputChannels(), GetChannelIO().totalOutputChannels(),
                           setup.maxSamplesPerBlock);
         OnReset();
+        OnBeforeProcessing();
         return kResultOk;
     });
 }
@@ -101,6 +103,7 @@ tresult PLUGIN_API IPlugVST3::setupProcessing(ProcessSetup& setup) {
 tresult PLUGIN_API IPlugVST3::setProcessing(TBool state) {
     return withoutExceptions([&] {
         if (!mInitialized) return kNotInitialized;
+        // Hosts may call this on the audio thread: the reset only asks, it never waits.
         mProcessing = state != 0;
         if (!mProcessing) OnReset();
         return kResultOk;
@@ -108,16 +111,22 @@ tresult PLUGIN_API IPlugVST3::setProcessing(TBool state) {
 }
 
 tresult PLUGIN_API IPlugVST3::process(ProcessData& data) {
+    const audiothread::Scope onAudioThread;
     return withoutExceptions([&] {
         if (!mInitialized || !mBuffers.allocated()) return kNotInitialized;
         if (data.numSamples < 0 || !validSampleSize(data.symbolicSampleSize)) return kInvalidArgument;
+        const bool wasBypassed = mBypassed.load(std::memory_order_relaxed);
         applyParameterChanges(data.inputParameterChanges);
+        // MIDI that arrives while bypassed is dropped, and so is what was waiting when bypass began: none
+        // of it may sound later, out of time.
+        const bool bypassed = mBypassed.load(std::memory_order_relaxed);
+        if (bypassed && !wasBypassed) DropPendingMidi();
         const int total = data.numSamples;
         int start = 0;
         do {
             const int frames = std::min(mBuffers.maxFrames(), total - start);
             const bool lastPiece = start + frames >= total;
-            deliverMidi(data, start, frames, lastPiece);
+            if (!bypassed) deliverMidi(data, start, frames, lastPiece);
             renderPiece(data, start, frames);
             start += frames;
         } while (start < total);

@@ -1,5 +1,9 @@
 #include "RenderRig.h"
 
+#include "framework/AudioThread.h"
+
+#include <gtest/gtest.h>
+
 #include <string>
 
 namespace testaudio {
@@ -19,7 +23,12 @@ WideString RenderRig::loadSlot(int slot, int channels, const std::vector<double>
     writeValues(file, Format::WavFloat, channels, values);
     const WideString path = platform::fromUtf8(file.string());
     plugin.setSlotPath(static_cast<uint8_t>(slot), path);
+    settle();
     return path;
+}
+
+void RenderRig::settle() {
+    ASSERT_TRUE(plugin.waitForLoads(std::chrono::seconds(30))) << "the loads did not end";
 }
 
 void RenderRig::render(int nFrames) {
@@ -29,6 +38,7 @@ void RenderRig::render(int nFrames) {
         channel.assign(static_cast<size_t>(nFrames), 99.0);
         channels.push_back(channel.data());
     }
+    const audiothread::Scope onAudioThread; // a lock or a file read in the render aborts the test run
     plugin.ProcessBlock(nullptr, channels.data(), nFrames);
 }
 

@@ -11,7 +11,9 @@ class RenderRig {
   public:
     RenderRig();
 
-    // Writes `values` (interleaved) as a float WAV and loads it into `slot`; returns the path.
+    // Waits (with a generous bound) until the plug-in's requested loads have ended.
+    void settle();
+    // Writes `values` (interleaved) as a float WAV, loads it into `slot` and settles; returns the path.
     WideString loadSlot(int slot, int channels, const std::vector<double>& values);
     // Values k/1024 for frame f, channel c: exact in every format, distinct per frame and channel.
     static std::vector<double> ramp(int channels, int frames, int slot = 0);

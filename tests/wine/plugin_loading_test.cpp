@@ -1,0 +1,166 @@
+// When files load, through the real module: an offline bounce has every file in its first block, a
+// reset hears edits on disk without reading unchanged files again, and MIDI sent while bypassed never
+// sounds later. Built natively (Tessivar.so) and for Windows (Tessivar.vst3 under Wine).
+#include "BlockProcessor.h"
+#include "PluginInstance.h"
+#include "testing/PluginTestSupport.h"
+#include "vst3/SlotStatus.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+using namespace vst3;
+using host::BlockProcessor;
+using host::BlockProcessorOptions;
+using host::PluginInstance;
+using host::testing::TestSample;
+
+namespace {
+
+constexpr int kSlots = 12;
+constexpr int kBlock = 256;
+constexpr ParamID kBypassId = 65536;
+
+std::unique_ptr<PluginInstance> newInstance() {
+    const host::PluginModule& module = host::testing::sharedPluginModule();
+    std::string error;
+    auto instance = PluginInstance::create(module, module.classes().at(0).cid, u"Test Host", error);
+    EXPECT_TRUE(instance) << error;
+    return instance;
+}
+
+BlockProcessorOptions offlineOptions() {
+    BlockProcessorOptions o;
+    o.maxSamplesPerBlock = kBlock;
+    o.symbolicSampleSize = kSample64;
+    o.processMode = kOffline;
+    return o;
+}
+
+class PluginLoading : public ::testing::Test {
+  protected:
+    // Files of a few seconds each, so that loading them takes a while.
+    void writeSlotFiles(int frames) {
+        std::vector<std::pair<int, std::string>> slots;
+        for (int slot = 0; slot < kSlots; ++slot) {
+            samples_.push_back(host::testing::makeTestSample(slot, frames));
+            const std::string path = folder_.file("slot-" + std::to_string(slot) + ".wav");
+            ASSERT_TRUE(host::testing::writeTestSample(path, samples_.back()));
+            slots.emplace_back(slot, path);
+        }
+        state_ = host::testing::stateWithSlots(slots);
+    }
+
+    // Restored, set up and started, with every bus active.
+    std::unique_ptr<BlockProcessor> started(PluginInstance& instance) {
+        EXPECT_TRUE(instance.restoreState(state_));
+        const BlockProcessorOptions o = offlineOptions();
+        EXPECT_TRUE(instance.setupProcessing(o.sampleRate, o.maxSamplesPerBlock, o.symbolicSampleSize,
+                                             o.processMode));
+        auto block = std::make_unique<BlockProcessor>(instance, o);
+        for (int bus = 1; bus < kSlots; ++bus)
+            EXPECT_TRUE(block->activateBus(kOutput, bus, true));
+        EXPECT_TRUE(instance.start());
+        return block;
+    }
+
+    static void noteOn(BlockProcessor& block, int slot, int offset = 0) {
+        Event e = host::makeNoteOn(offset, 0, 36 + slot, 1.0f);
+        block.events().addEvent(e);
+    }
+
+    host::testing::TemporaryFolder folder_;
+    std::vector<TestSample> samples_;
+    std::vector<uint8_t> state_;
+};
+
+} // namespace
+
+TEST_F(PluginLoading, AnOfflineBounceHasEveryFileFromItsFirstFrame) {
+    writeSlotFiles(5 * 44100);
+    auto instance = newInstance();
+    ASSERT_TRUE(instance);
+    auto block = started(*instance);
+    for (int slot = 0; slot < kSlots; ++slot)
+        noteOn(*block, slot);
+    ASSERT_EQ(block->process(kBlock), kResultOk);
+    for (int slot = 0; slot < kSlots; ++slot)
+        for (int f = 0; f < kBlock; ++f)
+            ASSERT_EQ(block->output(slot, 1, f), samples_[static_cast<size_t>(slot)].at(f, 1))
+                << "slot " << slot << " frame " << f;
+}
+
+TEST_F(PluginLoading, AResetHearsEditsAndKeepsUnchangedFiles) {
+    writeSlotFiles(1000);
+    auto instance = newInstance();
+    ASSERT_TRUE(instance);
+    auto block = started(*instance);
+
+    // Slot 1's file is edited on disk; slot 0's stays as it is.
+    const TestSample edited = host::testing::makeTestSample(99, 1200);
+    ASSERT_TRUE(host::testing::writeTestSample(folder_.file("slot-1.wav"), edited));
+#ifdef _WIN32
+    // Nobody may open slot 0's file now: had the reset read it again, the slot would fall silent.
+    const std::wstring locked = std::filesystem::u8path(folder_.file("slot-0.wav")).wstring();
+    const HANDLE exclusive =
+        CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
+#endif
+    // A stop (the reset) only asks; the next activation waits for the loads it asked for.
+    instance->stop();
+    ASSERT_TRUE(instance->start());
+    noteOn(*block, 0);
+    noteOn(*block, 1);
+    ASSERT_EQ(block->process(kBlock), kResultOk);
+#ifdef _WIN32
+    CloseHandle(exclusive);
+#endif
+    for (int f = 0; f < kBlock; ++f) {
+        ASSERT_EQ(block->output(0, 0, f), samples_[0].at(f, 0)) << f;
+        ASSERT_EQ(block->output(1, 0, f), edited.at(f, 0)) << f;
+    }
+}
+
+TEST_F(PluginLoading, ABurstOfNotesWhileBypassedNeverSounds) {
+    writeSlotFiles(1000);
+    auto instance = newInstance();
+    ASSERT_TRUE(instance);
+    auto block = started(*instance);
+
+    const auto setBypass = [&](double value) {
+        int32 index = 0;
+        block->parameterChanges().addParameterData(kBypassId, index)->addPoint(0, value, index);
+    };
+    // Ten thousand note-ons while bypassed, some of them due after the block's end.
+    setBypass(1.0);
+    for (int i = 0; i < 10000; ++i)
+        noteOn(*block, i % kSlots, i * (kBlock + 100) / 10000);
+    ASSERT_EQ(block->process(kBlock), kResultOk);
+    setBypass(0.0);
+    for (int blocks = 0; blocks < 3; ++blocks) {
+        ASSERT_EQ(block->process(kBlock), kResultOk);
+        for (int slot = 0; slot < kSlots; ++slot)
+            for (int f = 0; f < kBlock; ++f)
+                ASSERT_EQ(block->output(slot, 0, f), 0.0) << "slot " << slot << " frame " << f;
+    }
+    noteOn(*block, 4, 7); // and playing goes on as before
+    ASSERT_EQ(block->process(kBlock), kResultOk);
+    EXPECT_EQ(block->output(4, 0, 7), samples_[4].at(0, 0));
+}
+
+TEST_F(PluginLoading, TheHostSeesWhatEachSlotHolds) {
+    writeSlotFiles(100);
+    state_ = host::testing::stateWithSlots({{0, folder_.file("slot-0.wav")}, {5, folder_.file("gone.wav")}});
+    auto instance = newInstance();
+    ASSERT_TRUE(instance);
+    auto block = started(*instance);
+    std::vector<int32> expected(kSlots, ISlotStatus::kEmpty);
+    expected[0] = ISlotStatus::kLoaded;
+    expected[5] = ISlotStatus::kFailed;
+    EXPECT_EQ(instance->slotStatuses(), expected);
+}
