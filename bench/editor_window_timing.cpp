@@ -4,7 +4,7 @@
 // Usage: editor_window_timing [idle-seconds]
 #include "editor/EditorLayout.h"
 #include "framework/IPluginBase.h"
-#include "platform/win32/IGraphicsWin.h"
+#include "framework/graphics/IGraphicsWin.h"
 #include "plugin/TessivarConfig.h"
 
 #include <windows.h>

@@ -2,8 +2,7 @@
 // Reference counting and interface lookup for host-side objects that implement one VST3 interface.
 // Objects live on the heap, start with one reference and delete themselves when the last one goes.
 #include "ComPtr.h"
-
-#include <atomic>
+#include "vst3/ReferenceCount.h"
 
 namespace host {
 
@@ -19,11 +18,9 @@ template <typename Interface> class HostObject : public Interface {
         *obj = nullptr;
         return vst3::kNoInterface;
     }
-    vst3::uint32 PLUGIN_API addRef() override { return ++references_; }
+    vst3::uint32 PLUGIN_API addRef() override { return references_.add(); }
     vst3::uint32 PLUGIN_API release() override {
-        const vst3::uint32 left = --references_;
-        if (left == 0) delete this;
-        return left;
+        return references_.release([this] { delete this; });
     }
 
   protected:
@@ -31,7 +28,7 @@ template <typename Interface> class HostObject : public Interface {
     virtual ~HostObject() = default;
 
   private:
-    std::atomic<vst3::uint32> references_{1};
+    vst3::ReferenceCount references_;
 };
 
 // Creates a host object; the returned pointer holds its first reference.

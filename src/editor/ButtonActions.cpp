@@ -1,19 +1,19 @@
 #include "ButtonActions.h"
 
+#include "ParamIndices.h"
 #include "framework/graphics/IControl.h"
 #include "framework/graphics/IGraphics.h"
-#include "plugin/Tessivar.h"
-#include "plugin/TessivarConfig.h"
 #include "slots/NeighbourPath.h"
 
 namespace {
 
 // The folder button's release: choose, put the button back to rest, load.
-void chooseFileForSlot(Tessivar& plugin, int paramIdx, const SampleFileChooser& choose) {
-    const auto slot = static_cast<uint8_t>(paramIdx - kFirstFolderButton);
+void chooseFileForSlot(IPluginBase& plugin, SlotCommands& slots, int paramIdx,
+                       const SampleFileChooser& choose) {
+    const int slot = paramIdx - kFirstFolderButton;
     // Kept here rather than re-read from the chooser's module-wide path afterwards: another folder
     // command may run while this dialog is open and leave its own path there.
-    const WideString currentPath = plugin.noteSlot(slot).path();
+    const WideString currentPath = slots.slotPath(slot);
     const std::optional<WideString> picked = choose(currentPath);
 
     IGraphics* ui = GetUI(plugin);
@@ -26,25 +26,26 @@ void chooseFileForSlot(Tessivar& plugin, int paramIdx, const SampleFileChooser& 
         plugin.SendParameterValueFromUI(paramIdx, 0.);
     }
     // A cancel reloads the current file: changes made to it on disk meanwhile are heard.
-    plugin.setSlotPath(slot, picked ? *picked : currentPath);
+    slots.setSlotPath(slot, picked ? *picked : currentPath);
 }
 
-void stepSlot(Tessivar& plugin, int slot, StepDirection direction) {
-    const WideString next = findNeighbourPath(plugin.noteSlot(slot).path(), direction);
+void stepSlot(SlotCommands& slots, int slot, StepDirection direction) {
+    const WideString next = findNeighbourPath(slots.slotPath(slot), direction);
     // Also when nothing changed: the ends of the folder reload the current file.
-    plugin.setSlotPath(static_cast<uint8_t>(slot), next);
+    slots.setSlotPath(slot, next);
 }
 
 } // namespace
 
-void runButtonAction(Tessivar& plugin, int paramIdx, EParamSource source, const SampleFileChooser& choose) {
+void runButtonAction(IPluginBase& plugin, SlotCommands& slots, int paramIdx, EParamSource source,
+                     const SampleFileChooser& choose) {
     if (source != kUI || paramIdx < kFirstFolderButton || paramIdx >= kNumParams) return;
     if (plugin.GetParam(paramIdx)->Value() == 0.0) return;
 
     if (paramIdx < kFirstPreviousButton)
-        chooseFileForSlot(plugin, paramIdx, choose);
+        chooseFileForSlot(plugin, slots, paramIdx, choose);
     else if (paramIdx < kFirstNextButton)
-        stepSlot(plugin, paramIdx - kFirstPreviousButton, StepDirection::Previous);
+        stepSlot(slots, paramIdx - kFirstPreviousButton, StepDirection::Previous);
     else
-        stepSlot(plugin, paramIdx - kFirstNextButton, StepDirection::Next);
+        stepSlot(slots, paramIdx - kFirstNextButton, StepDirection::Next);
 }

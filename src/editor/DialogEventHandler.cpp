@@ -17,13 +17,11 @@ IFACEMETHODIMP CDialogEventHandler::QueryInterface(REFIID riid, void** ppv) {
 }
 
 IFACEMETHODIMP_(ULONG) CDialogEventHandler::AddRef() {
-    return static_cast<ULONG>(InterlockedIncrement(&referenceCount_));
+    return referenceCount_.add();
 }
 
 IFACEMETHODIMP_(ULONG) CDialogEventHandler::Release() {
-    const LONG remaining = InterlockedDecrement(&referenceCount_);
-    if (remaining == 0) delete this;
-    return static_cast<ULONG>(remaining);
+    return referenceCount_.release([this] { delete this; });
 }
 
 // An open dialog has no save side, so the query fails and its code is what the dialog gets back.

@@ -1,6 +1,8 @@
 #pragma once
 // The event sink registered with the file-open dialog while it is shown. It watches nothing: every
 // notification leaves the dialog as it is.
+#include "vst3/ReferenceCount.h"
+
 #include <shobjidl.h>
 #include <windows.h>
 
@@ -37,5 +39,5 @@ class CDialogEventHandler final : public IFileDialogEvents, public IFileDialogCo
   private:
     ~CDialogEventHandler() = default; // only Release deletes
 
-    LONG referenceCount_ = 1;
+    vst3::ReferenceCount referenceCount_;
 };

@@ -2,9 +2,12 @@
 #include "EditorLayout.h"
 
 #include "framework/graphics/IGraphicsHeadless.h"
-#include "plugin/TessivarConfig.h"
 
 IGraphics* createEditorGraphics(IPluginBase& plugin) {
     return new IGraphicsHeadless(plugin, kEditorWidth, kEditorHeight, kEditorFPS, kEditorInitialScale,
                                  TESSIVAR_RESOURCE_DIR);
+}
+
+vst3::IPlugView* createEditorView(IPlugVST3&) {
+    return nullptr;
 }

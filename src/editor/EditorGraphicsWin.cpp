@@ -1,12 +1,16 @@
 // On Windows the editor is a window whose bitmaps are resources of the plug-in's module.
 #include "EditorLayout.h"
 
+#include "framework/graphics/GraphicsPlugView.h"
+#include "framework/graphics/IGraphicsWin.h"
 #include "platform/ModuleFile.h"
-#include "platform/win32/IGraphicsWin.h"
-#include "plugin/TessivarConfig.h"
 
 IGraphics* createEditorGraphics(IPluginBase& plugin) {
     auto* graphics = new IGraphicsWin(plugin, kEditorWidth, kEditorHeight, kEditorFPS, kEditorInitialScale);
     graphics->SetWinModuleHandle(platform::moduleHandle());
     return graphics;
+}
+
+vst3::IPlugView* createEditorView(IPlugVST3& plugin) {
+    return new GraphicsPlugView(plugin);
 }

@@ -4,10 +4,10 @@
 #include "framework/IMidiQueue.h"
 #include "framework/IPluginBase.h"
 #include "slots/NoteSlot.h"
+#include "slots/SlotCount.h"
 
 #include <array>
 
-constexpr int kNumNoteSlots = 12;
 constexpr int kFirstSlotNote = 36; // slot i answers MIDI note 36 + i
 
 using NoteSlots = std::array<NoteSlot, kNumNoteSlots>;

@@ -96,13 +96,11 @@ tresult PLUGIN_API IPlugVST3::queryInterface(const TUID iid, void** obj) {
 }
 
 uint32 PLUGIN_API IPlugVST3::addRef() {
-    return mRefCount.fetch_add(1, std::memory_order_relaxed) + 1;
+    return mReferences.add();
 }
 
 uint32 PLUGIN_API IPlugVST3::release() {
-    const uint32 remaining = mRefCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (remaining == 0) delete this; // virtual destructor: the plug-in's own runs first
-    return remaining;
+    return mReferences.release([this] { delete this; }); // virtual destructor: the plug-in's own runs first
 }
 
 // --- IPluginBase ---

@@ -22,9 +22,11 @@
 #include "vst3/EditController.h"
 #include "vst3/Messages.h"
 #include "vst3/MidiMapping.h"
+#include "vst3/ReferenceCount.h"
 #include "vst3/Units.h"
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 class IPlugVST3 : public IPluginBase,
@@ -45,6 +47,9 @@ class IPlugVST3 : public IPluginBase,
     IPlugVST3(const InstanceInfo& info, const Config& config);
     ~IPlugVST3() override;
 
+    // [UI] Makes the editor's view (reference count 1, or null) when the host asks for the view named
+    // "editor"; without it there is none.
+    std::function<vst3::IPlugView*()> mMakeViewFunc;
     // [UI] The open editor view registers itself here (no reference is taken) so that the host's
     // context menu can be asked for; null when it closes.
     void SetOpenEditorView(vst3::IPlugView* view) { mOpenView = view; }
@@ -171,7 +176,7 @@ class IPlugVST3 : public IPluginBase,
 
     void releaseComponentHandler();
 
-    std::atomic<vst3::uint32> mRefCount{1};
+    vst3::ReferenceCount mReferences;
     bool mInitialized = false;
     bool mActive = false;
     bool mProcessing = false;

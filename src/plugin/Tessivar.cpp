@@ -12,11 +12,16 @@ Tessivar::Tessivar(const InstanceInfo& info)
     nameSlotButtonParams(*this);
     mMakeGraphicsFunc = [this] { return createEditorGraphics(*this); };
     mLayoutFunc = layoutEditor;
+    mMakeViewFunc = [this] { return createEditorView(*this); };
 }
 
 Tessivar::~Tessivar() = default;
 
-void Tessivar::setSlotPath(uint8_t slot, WideString path) {
+WideString Tessivar::slotPath(int slot) const {
+    return noteSlot(slot).path();
+}
+
+void Tessivar::setSlotPath(int slot, WideString path) {
     NoteSlot& target = noteSlot(slot);
     target.setPath(std::move(path));
     mLoader.requestLoad(target);
@@ -46,7 +51,7 @@ void* Tessivar::queryExtension(const vst3::TUID iid) {
 }
 
 void Tessivar::OnParamChangeUI(int paramIdx, EParamSource source) {
-    runButtonAction(*this, paramIdx, source, mChooseSampleFile);
+    runButtonAction(*this, *this, paramIdx, source, mChooseSampleFile);
 }
 
 bool Tessivar::SerializeState(IByteChunk& chunk) const {

@@ -11,7 +11,7 @@
 #include <chrono>
 #include <cstdint>
 
-class Tessivar final : public IPlugVST3, public vst3::ISlotStatus {
+class Tessivar final : public IPlugVST3, public vst3::ISlotStatus, public SlotCommands {
   public:
     explicit Tessivar(const InstanceInfo& info);
     ~Tessivar() override;
@@ -19,10 +19,11 @@ class Tessivar final : public IPlugVST3, public vst3::ISlotStatus {
     // Every block's MIDI fits: storage for this many pending messages is reserved when an instance is made.
     static constexpr int kMidiQueueCapacity = 8192;
 
-    // [UI] Gives slot `slot` (0..11) a new path and asks for its file to be loaded (read again even when
-    // the path is unchanged: the file may have been edited); returns at once. The slot keeps sounding its
-    // previous content until the new one arrives. The path stays even if the load fails.
-    void setSlotPath(uint8_t slot, WideString path);
+    // --- SlotCommands --- [UI]
+    // The slot keeps sounding its previous content until the new one arrives; the path stays even if the
+    // load fails.
+    WideString slotPath(int slot) const override;
+    void setSlotPath(int slot, WideString path) override;
     // [UI] Waits until every requested load has ended, at most `timeout`; true when they all ended.
     bool waitForLoads(std::chrono::milliseconds timeout);
 

@@ -1,17 +1,8 @@
 #pragma once
 // Who Tessivar is to the framework and the host.
+#include "editor/EditorLayout.h"
+#include "editor/ParamIndices.h"
 #include "framework/Config.h"
-
-enum TessivarParams {
-    kGain = 0,
-    kFirstFolderButton = 1,    // 1..12: choose a file for slot 0..11
-    kFirstPreviousButton = 13, // 13..24: step slot 0..11 to the previous file of its folder
-    kFirstNextButton = 25,     // 25..36: step slot 0..11 to the next file of its folder
-    kNumParams = 37,
-};
-
-constexpr int kEditorWidth = 1024;
-constexpr int kEditorHeight = 384;
 
 inline Config makeTessivarConfig() {
     Config config{};

@@ -5,11 +5,11 @@
 #include "framework/IByteChunk.h"
 #include "framework/IPluginBase.h"
 #include "platform/WideString.h"
+#include "slots/SlotCount.h"
 
 #include <array>
 
-constexpr int kStatePathCount = 12;
-using StatePaths = std::array<WideString, kStatePathCount>;
+using StatePaths = std::array<WideString, kNumNoteSlots>;
 
 // Appends the state; false when the chunk cannot grow.
 bool writeStateChunk(IByteChunk& chunk, const IPluginBase& plugin, const StatePaths& paths);

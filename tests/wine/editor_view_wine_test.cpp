@@ -6,7 +6,7 @@
 #include "framework/EditorView.h"
 #include "framework/IPlugVST3.h"
 #include "framework/graphics/GraphicsPlugView.h"
-#include "platform/win32/IGraphicsWin.h"
+#include "framework/graphics/IGraphicsWin.h"
 #include "plugin/TessivarConfig.h"
 
 #include <gtest/gtest.h>

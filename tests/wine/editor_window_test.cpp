@@ -4,8 +4,8 @@
 #include "editor_recording_plugin.h"
 #include "editor_reference_image.h"
 #include "editor_wine_desktop.h"
+#include "framework/graphics/IGraphicsWin.h"
 #include "framework/graphics/ImageDecode.h"
-#include "platform/win32/IGraphicsWin.h"
 
 #include <gtest/gtest.h>
 

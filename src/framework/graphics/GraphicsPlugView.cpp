@@ -41,13 +41,11 @@ tresult PLUGIN_API GraphicsPlugView::queryInterface(const TUID iid, void** obj) 
 }
 
 uint32 PLUGIN_API GraphicsPlugView::addRef() {
-    return ++mRefCount;
+    return mReferences.add();
 }
 
 uint32 PLUGIN_API GraphicsPlugView::release() {
-    const uint32 count = --mRefCount;
-    if (count == 0) delete this;
-    return count;
+    return mReferences.release([this] { delete this; });
 }
 
 tresult PLUGIN_API GraphicsPlugView::isPlatformTypeSupported(FIDString type) {

@@ -8,8 +8,8 @@
 // is deferred (see IGraphics::Dispose). Threads: [UI] throughout, but reference counting [any].
 #include "IGraphics.h"
 #include "vst3/PlugView.h"
+#include "vst3/ReferenceCount.h"
 
-#include <atomic>
 #include <memory>
 
 class IPlugVST3;
@@ -51,7 +51,7 @@ class GraphicsPlugView final : public vst3::IPlugView, public vst3::IPlugViewCon
     bool askFrameToResize(int width, int height);
     void close();
 
-    std::atomic<vst3::uint32> mRefCount{1};
+    vst3::ReferenceCount mReferences;
     IPlugVST3& mPlugin;
     vst3::IPlugFrame* mFrame = nullptr; // not counted: the host keeps it alive while it is set
     float mContentScale = 1.f;

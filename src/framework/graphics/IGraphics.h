@@ -1,7 +1,7 @@
 #pragma once
 // The editor's drawing context. It owns the controls and the corner resizer, routes the mouse to them,
 // keeps track of what needs redrawing and paints into an off-screen surface of premultiplied pixels.
-// A platform class puts it in a window (IGraphicsWin); IGraphicsHeadless runs it without one.
+// IGraphicsWin puts it in a window; IGraphicsHeadless runs it without one.
 //
 // Controls live in logical pixels (the editor's width x height). The window's pixels are logical pixels
 // times the draw scale (set by the corner resizer) times the screen scale (given by the host).

@@ -2,7 +2,6 @@
 // the editor view, units and the MIDI-controller mapping.
 #include "framework/IPlugVST3.h"
 
-#include "framework/EditorView.h"
 #include "framework/vst3/AbiText.h"
 #include "framework/vst3/NoExceptions.h"
 #include "vst3/ContextMenu.h"
@@ -88,9 +87,9 @@ tresult PLUGIN_API IPlugVST3::setComponentHandler(IComponentHandler* handler) {
 }
 
 IPlugView* PLUGIN_API IPlugVST3::createView(FIDString name) {
-    if (!name || std::strcmp(name, "editor") != 0 || !HasUI()) return nullptr;
+    if (!name || std::strcmp(name, "editor") != 0 || !HasUI() || !mMakeViewFunc) return nullptr;
     try {
-        return createEditorView(*this);
+        return mMakeViewFunc();
     } catch (...) {
         return nullptr;
     }

@@ -40,10 +40,7 @@ void CPluginFactory::registerClass(const PClassInfo2& info, CreateFunction creat
 }
 
 bool CPluginFactory::tryAddRef() {
-    uint32 count = mRefCount.load(std::memory_order_relaxed);
-    while (count != 0)
-        if (mRefCount.compare_exchange_weak(count, count + 1, std::memory_order_relaxed)) return true;
-    return false;
+    return mReferences.addUnlessReleased();
 }
 
 tresult PLUGIN_API CPluginFactory::queryInterface(const TUID iid, void** obj) {
@@ -58,16 +55,14 @@ tresult PLUGIN_API CPluginFactory::queryInterface(const TUID iid, void** obj) {
 }
 
 uint32 PLUGIN_API CPluginFactory::addRef() {
-    return mRefCount.fetch_add(1, std::memory_order_relaxed) + 1;
+    return mReferences.add();
 }
 
 uint32 PLUGIN_API CPluginFactory::release() {
-    const uint32 remaining = mRefCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (remaining == 0) {
+    return mReferences.release([this] {
         if (mOnLastRelease) mOnLastRelease(this);
         delete this;
-    }
-    return remaining;
+    });
 }
 
 tresult PLUGIN_API CPluginFactory::getFactoryInfo(PFactoryInfo* info) {

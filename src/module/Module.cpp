@@ -2,7 +2,7 @@
 // and the one class the factory creates.
 #include "ModuleState.h"
 #include "PluginFactory.h"
-#include "Tessivar.h"
+#include "plugin/Tessivar.h"
 
 #include "framework/vst3/AbiText.h"
 #include "platform/ModuleFile.h"

@@ -6,7 +6,7 @@
 // over in logical pixels. Bitmaps and fonts are resources of the module set with SetWinModuleHandle.
 //
 // The only place where the editor calls the window APIs. Threads: [UI] throughout.
-#include "framework/graphics/IGraphics.h"
+#include "IGraphics.h"
 
 class IGraphicsWin final : public IGraphics {
   public:

@@ -2,8 +2,8 @@
 // The module's class factory: its factory information and the classes it creates, each with its class
 // information and a creation function. It answers in all three forms (IPluginFactory, 2 and 3).
 #include "vst3/Factory.h"
+#include "vst3/ReferenceCount.h"
 
-#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -50,7 +50,7 @@ class CPluginFactory final : public vst3::IPluginFactory3 {
     };
     const RegisteredClass* registered(vst3::int32 index) const;
 
-    std::atomic<vst3::uint32> mRefCount{1};
+    vst3::ReferenceCount mReferences;
     vst3::PFactoryInfo mInfo;
     LastReleaseFunction mOnLastRelease = nullptr;
     std::vector<RegisteredClass> mClasses;
