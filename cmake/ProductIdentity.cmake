@@ -7,6 +7,7 @@ set(TESSIVAR_PRODUCT_NAME "Tessivar")
 set(TESSIVAR_VENDOR "Kadrun")
 set(TESSIVAR_VENDOR_URL "https://www.kadrun.com")
 set(TESSIVAR_VENDOR_EMAIL "support@kadrun.com")
+set(TESSIVAR_COPYRIGHT "Copyright (C) ${TESSIVAR_VENDOR}")
 # The class identifier as four 32-bit words: two fixed words, then the manufacturer ID and the unique ID,
 # four characters each (first character in the most significant byte).
 set(TESSIVAR_CLASS_ID_WORD1 0xF2AEE70D)
