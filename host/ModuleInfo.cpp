@@ -13,11 +13,21 @@ std::string quoted(const std::string& text) {
     std::string out = "\"";
     for (const char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (static_cast<unsigned char>(c) < 0x20) {
                 char escape[8];
@@ -89,8 +99,9 @@ std::string moduleInfoJson(const ModuleInfoSource& source) {
     out += "    \"Flags\": {\n";
     out += "      \"Unicode\": " + boolean(f.flags & PFactoryInfo::kUnicode) + ",\n";
     out += "      \"Classes Discardable\": " + boolean(f.flags & PFactoryInfo::kClassesDiscardable) + ",\n";
-    out += "      \"Component Non Discardable\": " + boolean(f.flags & PFactoryInfo::kComponentNonDiscardable) +
-           "\n";
+    out +=
+        "      \"Component Non Discardable\": " + boolean(f.flags & PFactoryInfo::kComponentNonDiscardable) +
+        "\n";
     out += "    }\n";
     out += "  },\n";
     // No class of this module replaces a class of another.

@@ -36,7 +36,8 @@ std::string productVersionOf(const std::string& path) {
     swprintf(key, 64, L"\\StringFileInfo\\%04x%04x\\ProductVersion", translations[0].language,
              translations[0].codePage);
     wchar_t* value = nullptr;
-    if (!VerQueryValueW(block.data(), key, reinterpret_cast<void**>(&value), &length) || length == 0) return {};
+    if (!VerQueryValueW(block.data(), key, reinterpret_cast<void**>(&value), &length) || length == 0)
+        return {};
     std::wstring text(value, length);
     while (!text.empty() && text.back() == L'\0')
         text.pop_back();
