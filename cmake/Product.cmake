@@ -4,8 +4,8 @@
 #       Contents/Resources/moduleinfo.json  what the factory reports, read from the module under Wine
 #   Tessivar-<version>-win64.zip            the bundle, for copying by hand
 #   Tessivar-<version>-win64-setup.exe      the installer (installer/Tessivar.nsi)
-# and the host program. They are part of every build, since the Wine tests check them; the product
-# component installs them:
+# and the host program. They are part of every build, since the Wine tests check them (TESSIVAR_BUNDLE
+# and TESSIVAR_INSTALLER name them); the product component installs them:
 #   cmake --build <dir> --target product && cmake --install <dir> --component product --prefix out
 # (scripts/build.sh does this).
 if(NOT WIN32)
@@ -58,18 +58,29 @@ add_custom_command(OUTPUT ${demo_dir}/pattern.mid ${demo_sounds} ${demo_dir}/ren
     VERBATIM)
 
 find_program(TESSIVAR_MAKENSIS makensis REQUIRED DOC "NSIS compiler (Debian: nsis)")
+set(TESSIVAR_BUNDLE ${bundle})
+set(TESSIVAR_DEMO_DIR ${demo_dir})
+set(TESSIVAR_INSTALLER_INPUTS ${bundle_files} ${demo_dir}/pattern.mid ${demo_sounds} ${demo_dir}/render-demo.cmd)
+
+# tessivar_add_installer(<output.exe> <identity.nsh>): builds installer/Tessivar.nsi with that identity
+# (installer/ProductIdentity.nsh.in configured) over this build's bundle, host program and demo. A
+# target that uses the output elsewhere depends on the product target.
+function(tessivar_add_installer output identity)
+    set(script ${PROJECT_SOURCE_DIR}/installer/Tessivar.nsi)
+    add_custom_command(OUTPUT ${output}
+        COMMAND ${TESSIVAR_MAKENSIS} -V2 -WX -DIDENTITY=${identity} -DBUNDLE=${TESSIVAR_BUNDLE}
+                -DHOST_PROGRAM=$<TARGET_FILE:tessivar_host_program> -DDEMO=${TESSIVAR_DEMO_DIR}
+                -DOUTFILE=${output}
+                ${script}
+        DEPENDS ${script} ${identity} ${TESSIVAR_INSTALLER_INPUTS} tessivar_host_program
+        COMMENT "Building ${output} with NSIS"
+        VERBATIM)
+endfunction()
+
 configure_file(${PROJECT_SOURCE_DIR}/installer/ProductIdentity.nsh.in
                ${CMAKE_BINARY_DIR}/installer/ProductIdentity.nsh @ONLY)
-set(nsis_script ${PROJECT_SOURCE_DIR}/installer/Tessivar.nsi)
-add_custom_command(OUTPUT ${installer}
-    COMMAND ${TESSIVAR_MAKENSIS} -V2 -WX
-            -DIDENTITY=${CMAKE_BINARY_DIR}/installer/ProductIdentity.nsh
-            -DBUNDLE=${bundle} -DHOST_PROGRAM=$<TARGET_FILE:tessivar_host_program> -DDEMO=${demo_dir}
-            -DOUTFILE=${installer} ${nsis_script}
-    DEPENDS ${nsis_script} ${CMAKE_BINARY_DIR}/installer/ProductIdentity.nsh ${bundle_files}
-            tessivar_host_program ${demo_dir}/pattern.mid ${demo_sounds} ${demo_dir}/render-demo.cmd
-    COMMENT "Building the installer with NSIS"
-    VERBATIM)
+tessivar_add_installer(${installer} ${CMAKE_BINARY_DIR}/installer/ProductIdentity.nsh)
+set(TESSIVAR_INSTALLER ${installer})
 
 add_custom_target(product ALL DEPENDS ${bundle_files} ${zip} ${installer})
 add_dependencies(product tessivar_host_program)
