@@ -129,8 +129,8 @@ int renderCommand(const CommandLine& line, const PluginModule& module, const Cla
     return 0;
 }
 
-// Written the way the bundle's build step and hosts read it: the factory's view, and the version that
-// the module file's version resource states.
+// The bundle's moduleinfo.json: what the factory reports, and the version that the module file's version
+// resource states.
 int moduleInfoCommand(const CommandLine& line, const PluginModule& module) {
     if (line.positional.size() > 2) {
         say("moduleinfo needs <module> [json-file]");
