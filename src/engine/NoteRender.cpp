@@ -3,13 +3,20 @@
 #include "DenormalInputs.h"
 
 #include <algorithm>
+#include <emmintrin.h>
 
 namespace {
 
-// The sample's runs and the outputs never overlap (the sample is the slot's own, the outputs the
-// host's), which lets the compiler vectorise these loops.
-void widen(const float* __restrict in, double* __restrict out, int count) {
-    for (int i = 0; i < count; ++i)
+// Four values per step, spelled out: compilers left to themselves bounce the upper half of each load
+// through the stack.
+void widen(const float* in, double* out, int count) {
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128 four = _mm_loadu_ps(in + i);
+        _mm_storeu_pd(out + i, _mm_cvtps_pd(four));
+        _mm_storeu_pd(out + i + 2, _mm_cvtps_pd(_mm_movehl_ps(four, four)));
+    }
+    for (; i < count; ++i)
         out[i] = in[i];
 }
 
