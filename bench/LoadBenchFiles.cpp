@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -24,7 +25,11 @@ AudioFile writeMinute(const FileFormat& format) {
         noise = noise * 1664525u + 1013904223u;
         frames[i] = 0.3 * std::sin(0.001 * static_cast<double>(i)) + 0.1 * (noise / 4294967296.0 - 0.5);
     }
-    sf_writef_double(out, frames.data(), kFrames);
+    // In blocks: the Vorbis encoder overruns its stack when handed a minute at once.
+    constexpr int kBlock = 4096;
+    for (int at = 0; at < kFrames; at += kBlock)
+        sf_writef_double(out, frames.data() + static_cast<size_t>(at) * kChannels,
+                         std::min(kBlock, kFrames - at));
     sf_close(out);
     return {path.string(), platform::fromUtf8(path.string()), kFrames};
 }

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,10 @@ void plainLibraryRead(benchmark::State& state, const benchfiles::FileFormat& for
 } // namespace
 
 int main(int argc, char** argv) {
+    // Every buffer on fresh pages, as a host's first load of a file gets them: glibc would otherwise
+    // recycle freed blocks below 32 MB without unmapping them, sparing the smaller buffers their page
+    // faults and not the larger ones.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     benchmark::Initialize(&argc, argv);
     for (const benchfiles::FileFormat& format : benchfiles::loadFormats()) {
         const std::string name = std::string("Load/") + format.name;

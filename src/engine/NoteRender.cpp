@@ -1,34 +1,21 @@
 #include "NoteRender.h"
 
 #include "DenormalInputs.h"
+#include "RunCopy.h"
 
 #include <algorithm>
-#include <emmintrin.h>
 
 namespace {
-
-// Four values per step, spelled out: compilers left to themselves bounce the upper half of each load
-// through the stack.
-void widen(const float* in, double* out, int count) {
-    int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const __m128 four = _mm_loadu_ps(in + i);
-        _mm_storeu_pd(out + i, _mm_cvtps_pd(four));
-        _mm_storeu_pd(out + i + 2, _mm_cvtps_pd(_mm_movehl_ps(four, four)));
-    }
-    for (; i < count; ++i)
-        out[i] = in[i];
-}
 
 // Frames [position, position + count) of the kept channels; mono feeds both sides.
 void playRun(const SampleValues& values, int64_t position, double* left, double* right, int count) {
     const int rightChannel = values.channels() - 1;
     if (values.width() == SampleValues::Width::Float) {
-        widen(values.floats(0) + position, left, count);
-        widen(values.floats(rightChannel) + position, right, count);
+        widenRun(values.floats(0) + position, left, count);
+        widenRun(values.floats(rightChannel) + position, right, count);
     } else {
-        std::copy_n(values.doubles(0) + position, count, left);
-        std::copy_n(values.doubles(rightChannel) + position, count, right);
+        copyRun(values.doubles(0) + position, left, count);
+        copyRun(values.doubles(rightChannel) + position, right, count);
     }
 }
 
