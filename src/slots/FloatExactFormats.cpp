@@ -15,13 +15,9 @@ enum Encoding : int {
     kMsAdpcm = 0x0013,
     kGsm610 = 0x0020,
     kVoxAdpcm = 0x0021,
-    kNmsAdpcm16 = 0x0022,
-    kNmsAdpcm24 = 0x0023,
-    kNmsAdpcm32 = 0x0024,
     kG721_32 = 0x0030,
     kG723_24 = 0x0031,
     kG723_40 = 0x0032,
-    kDwvw12 = 0x0040,
     kDwvw16 = 0x0041,
     kDwvw24 = 0x0042,
     kDpcm8 = 0x0050,
@@ -31,8 +27,6 @@ enum Encoding : int {
     kAlac16 = 0x0070,
     kAlac20 = 0x0071,
     kAlac24 = 0x0072,
-    kMpegLayer1 = 0x0080,
-    kMpegLayer2 = 0x0081,
     kMpegLayer3 = 0x0082,
 };
 constexpr int kEncodingMask = 0xFFFF;
@@ -53,13 +47,9 @@ bool decodesToFloatValues(int format) {
     case kMsAdpcm:
     case kGsm610:
     case kVoxAdpcm:
-    case kNmsAdpcm16:
-    case kNmsAdpcm24:
-    case kNmsAdpcm32:
     case kG721_32:
     case kG723_24:
     case kG723_40:
-    case kDwvw12:
     case kDwvw16:
     case kDwvw24:
     case kDpcm8:
@@ -71,10 +61,11 @@ bool decodesToFloatValues(int format) {
     case kFloat:
     case kVorbis:
     case kOpus:
-    case kMpegLayer1:
-    case kMpegLayer2:
     case kMpegLayer3:
         return true;
+    // Left out, though their decoders look exact as well, for want of files to prove it with: NMS ADPCM
+    // (headerless only, which a load cannot open), 12-bit DWVW and MPEG layers I and II (the library
+    // writes no such files).
     default: // 32-bit integers, doubles, and whatever this list does not know
         return false;
     }
