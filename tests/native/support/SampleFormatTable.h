@@ -2,6 +2,7 @@
 // Audio file formats and the width that loading must keep each one in: 32-bit floats where every value
 // the library decodes is exact as a float, 64-bit otherwise. Shared by the native tests and the Wine
 // tests through sndfile.dll, which have no library header to take the codes from.
+#include <ostream>
 #include <vector>
 
 namespace sampleformats {
@@ -97,6 +98,11 @@ inline const std::vector<FormatCase>& formatCases() {
         {"Alac32", "alac32.caf", kCaf | kAlac32, 2, false},
     };
     return cases;
+}
+
+// Test names show the case's name, not its bytes.
+inline void PrintTo(const FormatCase& c, std::ostream* out) {
+    *out << c.name;
 }
 
 // Files that a library built without MPEG support cannot write (the Windows build's sndfile.dll).
