@@ -17,8 +17,10 @@ void prefetchAhead(const void* at) {
                  _MM_HINT_T0);
 }
 
+} // namespace
+
 // One cache line of floats (sixteen) per step.
-__attribute__((target("avx"))) void widenAvx(const float* in, double* out, int count) {
+__attribute__((target("avx"))) void widenRunAvx(const float* in, double* out, int count) {
     int i = 0;
     for (; i + 16 <= count; i += 16) {
         prefetchAhead(in + i);
@@ -30,7 +32,7 @@ __attribute__((target("avx"))) void widenAvx(const float* in, double* out, int c
 }
 
 // Spelled out: compilers left to themselves bounce the upper half of each load through the stack.
-void widenSse2(const float* in, double* out, int count) {
+void widenRunSse2(const float* in, double* out, int count) {
     int i = 0;
     for (; i + 16 <= count; i += 16) {
         prefetchAhead(in + i);
@@ -44,16 +46,14 @@ void widenSse2(const float* in, double* out, int count) {
         out[i] = in[i];
 }
 
-using WidenFn = void (*)(const float*, double*, int);
-
-WidenFn chooseWiden() {
+bool processorHasAvx() {
     __builtin_cpu_init(); // may run before the runtime's own constructors
-    return __builtin_cpu_supports("avx") ? widenAvx : widenSse2;
+    return __builtin_cpu_supports("avx");
 }
 
+namespace {
 // Chosen when the module loads, so that the audio thread never waits on a first-use guard.
-const WidenFn gWiden = chooseWiden();
-
+void (*const gWiden)(const float*, double*, int) = processorHasAvx() ? widenRunAvx : widenRunSse2;
 } // namespace
 
 void widenRun(const float* in, double* out, int count) {

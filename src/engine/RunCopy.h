@@ -7,3 +7,8 @@
 void widenRun(const float* in, double* out, int count);
 // out[i] = in[i], for i < count.
 void copyRun(const double* in, double* out, int count);
+
+// The two forms widenRun chooses between by what the processor offers (tests call each directly).
+void widenRunSse2(const float* in, double* out, int count);
+void widenRunAvx(const float* in, double* out, int count); // only where the processor has AVX
+bool processorHasAvx();
