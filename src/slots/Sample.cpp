@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace {
 
@@ -18,7 +19,8 @@ uint64_t bitsOf(double value) {
 }
 
 // Stores every `stride`-th value of `in` as a float; false when one does not come back bit for bit.
-bool narrowExactly(const double* __restrict in, int stride, float* __restrict out, int64_t count) {
+template <typename Stride>
+bool narrowExactly(const double* __restrict in, Stride stride, float* __restrict out, int64_t count) {
     uint64_t lost = 0;
     for (int64_t i = 0; i < count; ++i) {
         const double value = in[i * stride];
@@ -29,14 +31,16 @@ bool narrowExactly(const double* __restrict in, int stride, float* __restrict ou
     return lost == 0;
 }
 
-void copyStrided(const double* __restrict in, int stride, double* __restrict out, int64_t count) {
+template <typename Stride>
+void copyStrided(const double* __restrict in, Stride stride, double* __restrict out, int64_t count) {
     for (int64_t i = 0; i < count; ++i)
         out[i] = in[i * stride];
 }
 
 // Moves `frames` interleaved frames of `chunk` into the kept runs from frame `at`, as floats while
 // they hold every value exactly and as doubles from the first value that they would not.
-bool store(const double* chunk, int stride, int64_t frames, SampleValues& values, int64_t at) {
+template <typename Stride>
+bool store(const double* chunk, Stride stride, int64_t frames, SampleValues& values, int64_t at) {
     if (values.width() == SampleValues::Width::Float) {
         bool exact = true;
         for (int c = 0; c < values.channels(); ++c)
@@ -47,6 +51,18 @@ bool store(const double* chunk, int stride, int64_t frames, SampleValues& values
     for (int c = 0; c < values.channels(); ++c)
         copyStrided(chunk + c, stride, values.doubles(c) + at, frames);
     return true;
+}
+
+// Mono and stereo, nearly every file, with their stride a constant that the compiler vectorises.
+bool storeFrames(const double* chunk, int channels, int64_t frames, SampleValues& values, int64_t at) {
+    switch (channels) {
+    case 1:
+        return store(chunk, std::integral_constant<int, 1>(), frames, values, at);
+    case 2:
+        return store(chunk, std::integral_constant<int, 2>(), frames, values, at);
+    default:
+        return store(chunk, channels, frames, values, at);
+    }
 }
 
 // Reads the open file chunk by chunk into `sample`, whose info the open filled in.
@@ -69,7 +85,7 @@ bool decodeOpenFile(const AudioFileLibrary& library, SNDFILE* file, Sample& samp
         const int64_t items = std::clamp<int64_t>(library.read(file, chunk.get(), wanted), 0, wanted);
         // A short read (truncated file) ends the playable length at the last complete frame.
         const int64_t frames = items / channels;
-        if (!store(chunk.get(), channels, frames, sample.values, done)) return false;
+        if (!storeFrames(chunk.get(), channels, frames, sample.values, done)) return false;
         done += frames;
         if (items < wanted) break;
     }
