@@ -2,20 +2,22 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 
 namespace benchfiles {
 
 namespace {
-AudioFile writeMinute(bool flac) {
+AudioFile writeMinute(const FileFormat& format) {
     constexpr int kRate = 48000, kChannels = 2, kFrames = 60 * kRate;
     const auto path = std::filesystem::temp_directory_path() /
-                      (flac ? "tessivar-bench-minute.flac" : "tessivar-bench-minute.wav");
+                      (std::string("tessivar-bench-minute-") + format.name + format.extension);
     SF_INFO info{};
     info.samplerate = kRate;
     info.channels = kChannels;
-    info.format = (flac ? SF_FORMAT_FLAC : SF_FORMAT_WAV) | SF_FORMAT_PCM_24;
+    info.format = format.format;
     SNDFILE* out = sf_open(path.c_str(), SFM_WRITE, &info);
     std::vector<double> frames(static_cast<size_t>(kFrames) * kChannels);
     uint32_t noise = 12345;
@@ -23,24 +25,42 @@ AudioFile writeMinute(bool flac) {
         noise = noise * 1664525u + 1013904223u;
         frames[i] = 0.3 * std::sin(0.001 * static_cast<double>(i)) + 0.1 * (noise / 4294967296.0 - 0.5);
     }
-    sf_writef_double(out, frames.data(), kFrames);
+    // In blocks: the Vorbis encoder overruns its stack when handed a minute at once.
+    constexpr int kBlock = 4096;
+    for (int at = 0; at < kFrames; at += kBlock)
+        sf_writef_double(out, frames.data() + static_cast<size_t>(at) * kChannels,
+                         std::min(kBlock, kFrames - at));
     sf_close(out);
-    return {path.string(), platform::fromUtf8(path.string()), int64_t{kFrames} * kChannels * 8};
+    return {path.string(), platform::fromUtf8(path.string()), kFrames};
 }
 } // namespace
 
-const AudioFile& minuteOfAudio(bool flac) {
-    static const AudioFile wav = writeMinute(false);
-    static const AudioFile flacFile = writeMinute(true);
-    return flac ? flacFile : wav;
+const std::vector<FileFormat>& loadFormats() {
+    static const std::vector<FileFormat> formats = {
+        {"wav16", ".wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+        {"wav24", ".wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24},
+        {"wavfloat", ".wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+        {"flac16", ".flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+        {"flac24", ".flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+        {"vorbis", ".ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+        {"wav32", ".wav", SF_FORMAT_WAV | SF_FORMAT_PCM_32},
+    };
+    return formats;
 }
 
-std::string writeStereoRamp(const std::string& name, int frames) {
+const AudioFile& minuteOfAudio(const FileFormat& format) {
+    static std::map<std::string, AudioFile> written;
+    auto at = written.find(format.name);
+    if (at == written.end()) at = written.emplace(format.name, writeMinute(format)).first;
+    return at->second;
+}
+
+std::string writeStereoRamp(const std::string& name, int frames, bool int32) {
     const auto path = std::filesystem::temp_directory_path() / name;
     SF_INFO info{};
     info.samplerate = 48000;
     info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    info.format = SF_FORMAT_WAV | (int32 ? SF_FORMAT_PCM_32 : SF_FORMAT_FLOAT);
     SNDFILE* out = sf_open(path.c_str(), SFM_WRITE, &info);
     std::vector<double> values(2 * static_cast<size_t>(frames));
     for (size_t i = 0; i < values.size(); ++i)

@@ -1,5 +1,6 @@
 #pragma once
-// A minute of 48 kHz 24-bit stereo noise-like audio as WAV and FLAC, written once per run.
+// A minute of 48 kHz stereo noise-like audio in the formats that loads are measured with, each written
+// once per run.
 #include "platform/WideString.h"
 
 #include <cstdint>
@@ -11,13 +12,22 @@ namespace benchfiles {
 struct AudioFile {
     std::string path;
     WideString widePath;
-    int64_t decodedBytes; // frames x channels x 8
+    int64_t frames;
 };
 
-const AudioFile& minuteOfAudio(bool flac);
+struct FileFormat {
+    const char* name;
+    const char* extension;
+    int format; // libsndfile's SF_INFO.format
+};
+// 16-bit, 24-bit, float and 32-bit WAV, 16- and 24-bit FLAC, Ogg Vorbis.
+const std::vector<FileFormat>& loadFormats();
 
-// A stereo float WAV of `frames` frames of a repeating ramp; returns its path.
-std::string writeStereoRamp(const std::string& name, int frames);
+const AudioFile& minuteOfAudio(const FileFormat& format);
+
+// A stereo WAV (float, or 32-bit integers when `int32`) of `frames` frames of a repeating ramp; returns its
+// path.
+std::string writeStereoRamp(const std::string& name, int frames, bool int32 = false);
 
 // The reference: libsndfile's own open and one read of every item into a buffer of the right size.
 std::vector<double> plainRead(const std::string& path);

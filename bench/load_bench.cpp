@@ -1,54 +1,79 @@
-// Loading a minute of 48 kHz 24-bit stereo into a slot, against a plain libsndfile read of the same
-// file into a buffer of the same size. Peak memory is reported as a counter relative to that buffer.
-#include "slots/NoteSlot.h"
+// Decoding a minute of 48 kHz stereo into a sample, side by side with a plain libsndfile read of the
+// same file (one sf_read_double into a buffer of doubles of the whole file, as loads did before), for
+// each format: time, bytes kept per stereo frame, and the peak heap growth over the buffer kept.
+#include "slots/Sample.h"
 
 #include "LoadBenchFiles.h"
 #include "PeakHeap.h"
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <string>
 #include <vector>
 
 namespace {
 
-// Peak heap growth during one operation, relative to the decoded buffer it produces.
-void reportPeak(benchmark::State& state, double growth, int64_t decodedBytes) {
-    state.counters["peak_over_buffer"] = growth / static_cast<double>(decodedBytes);
-    state.SetBytesProcessed(state.iterations() * decodedBytes);
+void report(benchmark::State& state, double growth, size_t keptBytes, int64_t frames) {
+    state.counters["bytes_per_frame"] = static_cast<double>(keptBytes) / static_cast<double>(frames);
+    state.counters["peak_over_buffer"] = growth / static_cast<double>(keptBytes);
 }
 
-void BM_SlotLoad(benchmark::State& state) {
-    const auto& file = benchfiles::minuteOfAudio(state.range(0) != 0);
-    NoteSlot slot;
-    slot.setPath(file.widePath);
+void decodeIntoSample(benchmark::State& state, const benchfiles::FileFormat& format) {
+    const benchfiles::AudioFile& file = benchfiles::minuteOfAudio(format);
+    bindAudioFileLibrary();
     double growth = 0;
+    size_t keptBytes = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        slot.unload(); // frees the previous load (no audio thread here ever took it): a first load again
         peakheap::resetPeak();
         const size_t before = peakheap::inUse();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(slot.load());
+        std::unique_ptr<Sample> sample = decodeAudioFile(file.widePath);
         growth = std::max(growth, static_cast<double>(peakheap::peak() - before));
+        if (!sample || sample->frames != file.frames) {
+            state.SkipWithError("the file did not decode");
+            return;
+        }
+        keptBytes = sample->values.bytes();
+        state.PauseTiming(); // freeing is not part of a load
+        sample.reset();
+        state.ResumeTiming();
     }
-    reportPeak(state, growth, file.decodedBytes);
+    report(state, growth, keptBytes, file.frames);
 }
 
-void BM_PlainLibraryRead(benchmark::State& state) {
-    const auto& file = benchfiles::minuteOfAudio(state.range(0) != 0);
+void plainLibraryRead(benchmark::State& state, const benchfiles::FileFormat& format) {
+    const benchfiles::AudioFile& file = benchfiles::minuteOfAudio(format);
     double growth = 0;
+    size_t keptBytes = 0;
     for (auto _ : state) {
         peakheap::resetPeak();
         const size_t before = peakheap::inUse();
         std::vector<double> buffer = benchfiles::plainRead(file.path);
-        benchmark::DoNotOptimize(buffer.data());
         growth = std::max(growth, static_cast<double>(peakheap::peak() - before));
+        keptBytes = buffer.size() * sizeof(double);
+        state.PauseTiming();
+        buffer = {};
+        state.ResumeTiming();
     }
-    reportPeak(state, growth, file.decodedBytes);
+    report(state, growth, keptBytes, file.frames);
 }
 
 } // namespace
 
-BENCHMARK(BM_SlotLoad)->Arg(0)->Arg(1)->ArgName("flac")->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PlainLibraryRead)->Arg(0)->Arg(1)->ArgName("flac")->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Every buffer on fresh pages, as a host's first load of a file gets them: glibc would otherwise
+    // recycle freed blocks below 32 MB without unmapping them, sparing the smaller buffers their page
+    // faults and not the larger ones.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    benchmark::Initialize(&argc, argv);
+    for (const benchfiles::FileFormat& format : benchfiles::loadFormats()) {
+        const std::string name = std::string("Load/") + format.name;
+        for (auto* bench :
+             {benchmark::RegisterBenchmark((name + "/decodeAudioFile").c_str(), decodeIntoSample, format),
+              benchmark::RegisterBenchmark((name + "/plain_sf_read_double").c_str(), plainLibraryRead,
+                                           format)})
+            bench->Unit(benchmark::kMillisecond)->MinTime(2.0);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}

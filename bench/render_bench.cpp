@@ -1,5 +1,6 @@
-// The render with all twelve slots playing stereo files, against a memcpy of the bytes it reads and
-// writes (the physical limit). The 64-frame case also reports its share of real time at 48 kHz.
+// The render with all twelve slots playing stereo files, against a memcpy of the output bytes (the
+// physical limit). Files whose values floats hold exactly (float WAV here) play from 32-bit floats, others
+// (32-bit integer WAV) from doubles. The 64-frame case also reports its share of real time at 48 kHz.
 #include "LoadBenchFiles.h"
 #include "plugin/Tessivar.h"
 
@@ -13,8 +14,9 @@ constexpr int kFileFrames = 10 * 48000;
 
 // Twelve slots loaded with a 10 s stereo file each, all playing.
 struct PlayingInstance {
-    PlayingInstance() {
-        const std::string path = benchfiles::writeStereoRamp("tessivar-bench-render.wav", kFileFrames);
+    explicit PlayingInstance(bool int32) {
+        const std::string path = benchfiles::writeStereoRamp(
+            int32 ? "tessivar-bench-render-int32.wav" : "tessivar-bench-render.wav", kFileFrames, int32);
         for (int slot = 0; slot < kNumNoteSlots; ++slot)
             plugin.setSlotPath(static_cast<uint8_t>(slot), platform::fromUtf8(path));
         plugin.waitForLoads(SlotLoader::kLongestWait);
@@ -24,7 +26,7 @@ struct PlayingInstance {
 
 void BM_RenderTwelveStereoSlots(benchmark::State& state) {
     const int nFrames = static_cast<int>(state.range(0));
-    PlayingInstance instance;
+    PlayingInstance instance(state.range(1) != 0);
     std::vector<std::vector<double>> buffers(2 * kNumNoteSlots,
                                              std::vector<double>(static_cast<size_t>(nFrames)));
     std::vector<sample*> outputs;
@@ -72,6 +74,6 @@ void BM_MemcpySameBytes(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_RenderTwelveStereoSlots)->Arg(64)->Arg(512)->Arg(4096);
+BENCHMARK(BM_RenderTwelveStereoSlots)->ArgNames({"frames", "int32"})->ArgsProduct({{64, 512, 4096}, {0, 1}});
 BENCHMARK(BM_MemcpySameBytes)->Arg(64)->Arg(512)->Arg(4096);
 BENCHMARK_MAIN();

@@ -6,8 +6,10 @@ namespace host {
 
 const char* const kUsage =
     "usage: tessivar-host <command> <module> [arguments] [options]\n"
+    "<module>: the module file or its bundle folder\n"
     "commands:\n"
     "  info <module>                         factory, classes, buses, parameters, units\n"
+    "  moduleinfo <module> [json-file]       the bundle's moduleinfo.json, from the factory\n"
     "  render <module> <midi-file> <folder>  play a standard MIDI file through the plug-in,\n"
     "                                        one stereo WAV file per output bus\n"
     "  state <module>                        restore a state, save it back and show it\n"

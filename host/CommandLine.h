@@ -7,7 +7,7 @@
 namespace host {
 
 struct CommandLine {
-    std::string command;                                // info, render, state, bench
+    std::string command;                                // info, moduleinfo, render, state, bench, editor
     std::vector<std::string> positional;                // after the command
     std::vector<std::pair<int, std::string>> slotFiles; // --slot N=FILE
     std::string stateFile;                              // --state FILE: restore these bytes first

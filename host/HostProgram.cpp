@@ -2,8 +2,11 @@
 
 #include "CommandLine.h"
 #include "EditorCommand.h"
+#include "FileVersion.h"
 #include "MessageBoxWatcher.h"
 #include "MidiRenderer.h"
+#include "ModuleInfo.h"
+#include "ModuleLocation.h"
 #include "ModuleReport.h"
 #include "ProcessBenchmark.h"
 #include "StateBuilder.h"
@@ -126,6 +129,34 @@ int renderCommand(const CommandLine& line, const PluginModule& module, const Cla
     return 0;
 }
 
+// The bundle's moduleinfo.json: what the factory reports, and the version that the module file's version
+// resource states.
+int moduleInfoCommand(const CommandLine& line, const PluginModule& module) {
+    if (line.positional.size() > 2) {
+        say("moduleinfo needs <module> [json-file]");
+        return 2;
+    }
+    ModuleInfoSource source;
+    source.name = moduleNameOf(line.positional[0]);
+    source.version = productVersionOf(moduleFileOf(line.positional[0]));
+    if (source.version.empty()) {
+        say("the module states no product version");
+        return 1;
+    }
+    source.factory = module.factoryInfo();
+    source.classes = module.classes();
+    const std::string json = moduleInfoJson(source);
+    if (line.positional.size() == 1) {
+        std::fputs(json.c_str(), stdout);
+        return 0;
+    }
+    if (!writeFile(line.positional[1], std::vector<uint8_t>(json.begin(), json.end()))) {
+        say("cannot write " + line.positional[1]);
+        return 1;
+    }
+    return 0;
+}
+
 int stateCommand(const CommandLine& line, const PluginModule& module, const ClassDescription& c,
                  const std::optional<std::vector<uint8_t>>& state) {
     std::string error;
@@ -177,6 +208,7 @@ int runHostProgram(const std::vector<std::string>& arguments) {
     }
     if (line.command == "info")
         return printModuleReport(*module, platform::fromUtf8(line.hostName), stdout) ? 0 : 1;
+    if (line.command == "moduleinfo") return moduleInfoCommand(line, *module);
 
     const std::vector<ClassDescription> classes = module->classes();
     const ClassDescription* c = findClass(classes, line.className);

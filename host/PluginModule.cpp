@@ -1,5 +1,6 @@
 #include "PluginModule.h"
 
+#include "ModuleLocation.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/WideString.h"
 
@@ -43,7 +44,7 @@ template <typename Info> void describeFully(ClassDescription& d, const Info& inf
 
 std::unique_ptr<PluginModule> PluginModule::load(const std::string& path, std::string& error) {
     std::unique_ptr<PluginModule> module(new PluginModule);
-    module->library_ = platform::loadLibrary(platform::fromUtf8(path));
+    module->library_ = platform::loadLibrary(platform::fromUtf8(moduleFileOf(path)));
     if (!module->library_) {
         error = "cannot load the module " + path;
         return nullptr;

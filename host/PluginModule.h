@@ -23,7 +23,7 @@ struct ClassDescription {
 
 class PluginModule {
   public:
-    // path is UTF-8. On failure returns null and says why in error.
+    // path (UTF-8) names the module file or its bundle. On failure returns null and says why in error.
     static std::unique_ptr<PluginModule> load(const std::string& path, std::string& error);
     ~PluginModule(); // releases the factory, calls the exit entry point, unloads
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The main job: prepares the machine (scripts/setup.sh), builds the Windows product and puts it into
-# out/: Tessivar.vst3, sndfile.dll beside it, and the tessivar-host program.
+# out/: the VST3 bundle Tessivar.vst3 (the module with sndfile.dll beside it, and its moduleinfo.json),
+# a zip of the bundle, the installer, and the tessivar-host program.
 # shellcheck source=lib/fail.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib/fail.sh"
 export LANG=C.UTF-8
@@ -14,13 +15,15 @@ tessivar_build win product
 rm -rf "$out"
 cmake --install "$tessivar_builds/win" --component product --prefix "$out" >/dev/null
 
-[ -f "$out/Tessivar.vst3" ] || tessivar_die "the build made no Tessivar.vst3"
-for file in "$out"/*.vst3 "$out"/*.dll "$out"/*.exe; do
-    [ -e "$file" ] && "$tessivar_root/scripts/check-imports.sh" "$file"
+module_dir=$out/Tessivar.vst3/Contents/x86_64-win
+for file in "$module_dir/Tessivar.vst3" "$module_dir/sndfile.dll" "$out/Tessivar.vst3/Contents/Resources/moduleinfo.json" \
+    "$out"/Tessivar-*-win64.zip "$out"/Tessivar-*-win64-setup.exe "$out/tessivar-host.exe"; do
+    [ -f "$file" ] || tessivar_die "the build made no $file"
 done
+"$tessivar_root/scripts/check-imports.sh" "$module_dir/Tessivar.vst3" "$module_dir/sndfile.dll" "$out/tessivar-host.exe"
 
 # --- Render demo -------------------------------------------------------------------------------------
-# The bundled MIDI pattern through out/Tessivar.vst3 with test sounds made here: out/demo/*.wav.
+# The bundled MIDI pattern through the bundle out/Tessivar.vst3 with test sounds made here: out/demo/*.wav.
 "$tessivar_root/demo/render-demo.sh" "$out" "$out/demo" "$tessivar_builds/win/wineprefix"
 # ------------------------------------------------------------------------------------------------------
 

@@ -12,8 +12,8 @@ source "$root/scripts/lib/apt-deb-src.sh"
 cache=$(tessivar_absolute "${TESSIVAR_CACHE:-/var/cache/tessivar}")
 
 packages=(
-    # Windows cross-build and Wine
-    g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 xvfb xauth xdotool
+    # Windows cross-build and Wine; the installer (makensis)
+    g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 xvfb xauth xdotool nsis
     # native build and tests
     g++ cmake ninja-build python3 pkg-config libsndfile1-dev libstb-dev libbenchmark-dev googletest
     libgtest-dev clang libclang-rt-14-dev

@@ -1,23 +1,21 @@
 #include "NoteRender.h"
 
+#include "DenormalInputs.h"
+#include "RunCopy.h"
+
 #include <algorithm>
 
 namespace {
 
-// Split interleaved frames into the two output channels. The pointers never overlap (the sample is the
-// slot's own, the outputs the host's), which lets the compiler vectorise the loop.
-void deinterleave(const double* __restrict in, int stride, double* __restrict left, double* __restrict right,
-                  int64_t count) {
-    if (stride == 2) {
-        for (int64_t i = 0; i < count; ++i) {
-            left[i] = in[2 * i];
-            right[i] = in[2 * i + 1];
-        }
+// Frames [position, position + count) of the kept channels; mono feeds both sides.
+void playRun(const SampleValues& values, int64_t position, double* left, double* right, int count) {
+    const int rightChannel = values.channels() - 1;
+    if (values.width() == SampleValues::Width::Float) {
+        widenRun(values.floats(0) + position, left, count);
+        widenRun(values.floats(rightChannel) + position, right, count);
     } else {
-        for (int64_t i = 0; i < count; ++i) {
-            left[i] = in[stride * i];
-            right[i] = in[stride * i + 1];
-        }
+        copyRun(values.doubles(0) + position, left, count);
+        copyRun(values.doubles(rightChannel) + position, right, count);
     }
 }
 
@@ -28,23 +26,16 @@ void applyMessage(const IMidiMsg& msg, NoteSlots& slots) {
     if (slot >= 0 && slot < kNumNoteSlots) slots[static_cast<size_t>(slot)].playPosition = 0;
 }
 
-// Writes frames [from, to) of one slot. Mono feeds both sides; wider files feed channels 0 and 1.
+// Writes frames [from, to) of one slot.
 void renderSlot(NoteSlot& slot, sample* left, sample* right, int from, int to) {
     const Sample* playing = slot.sample();
     int out = from;
     if (playing && slot.playPosition < playing->frames) {
-        const int64_t count = std::min<int64_t>(to - from, playing->frames - slot.playPosition);
-        const int channels = playing->channels();
-        const double* in = playing->samples.get() + slot.playPosition * channels;
-        const int end = from + static_cast<int>(count);
-        if (channels == 1) {
-            std::copy(in, in + count, left + from);
-            std::copy(in, in + count, right + from);
-        } else {
-            deinterleave(in, channels, left + from, right + from, count);
-        }
+        const auto count =
+            static_cast<int>(std::min<int64_t>(to - from, playing->frames - slot.playPosition));
+        playRun(playing->values, slot.playPosition, left + from, right + from, count);
         slot.playPosition += count;
-        out = end;
+        out = from + count;
     }
     std::fill(left + out, left + to, 0.0);
     std::fill(right + out, right + to, 0.0);
@@ -53,6 +44,7 @@ void renderSlot(NoteSlot& slot, sample* left, sample* right, int from, int to) {
 } // namespace
 
 void renderNoteSlots(IMidiQueue& queue, NoteSlots& slots, sample** outputs, int nFrames) {
+    const DenormalInputsKept exactWidening;
     for (NoteSlot& slot : slots)
         slot.adoptLoadedSample();
 

@@ -2,6 +2,7 @@
 // and the one class the factory creates.
 #include "ModuleState.h"
 #include "PluginFactory.h"
+#include "ProductIdentity.h"
 #include "plugin/Tessivar.h"
 
 #include "framework/vst3/AbiText.h"
@@ -22,15 +23,15 @@ using namespace vst3;
 namespace {
 
 // The class identifier: two fixed words, then the manufacturer ID and the unique ID of the configuration.
-constexpr uint32 kMfrID = static_cast<uint32>(fourCharCode("Qorb"));
-constexpr uint32 kUniqueID = static_cast<uint32>(fourCharCode("jWBp"));
-constexpr TUID kTessivarClassID = VST3_UID(0xF2AEE70D, 0x00DE4F4E, kMfrID, kUniqueID);
+constexpr uint32 kMfrID = static_cast<uint32>(fourCharCode(product::kManufacturerId));
+constexpr uint32 kUniqueID = static_cast<uint32>(fourCharCode(product::kUniqueId));
+constexpr TUID kTessivarClassID = VST3_UID(product::kClassIdWord1, product::kClassIdWord2, kMfrID, kUniqueID);
 
 PFactoryInfo factoryInfo() {
     PFactoryInfo info;
-    copyToField("Kadrun", info.vendor, sizeof info.vendor);
-    copyToField("https://www.kadrun.com", info.url, sizeof info.url);
-    copyToField("support@kadrun.com", info.email, sizeof info.email);
+    copyToField(product::kVendor, info.vendor, sizeof info.vendor);
+    copyToField(product::kVendorUrl, info.url, sizeof info.url);
+    copyToField(product::kVendorEmail, info.email, sizeof info.email);
     info.flags = PFactoryInfo::kUnicode;
     return info;
 }
@@ -41,10 +42,10 @@ PClassInfo2 classInfo() {
     std::memcpy(info.cid, kTessivarClassID, sizeof info.cid);
     info.cardinality = PClassInfo::kManyInstances;
     copyToField("Audio Module Class", info.category, sizeof info.category);
-    copyToField("Tessivar", info.name, sizeof info.name);
+    copyToField(product::kName, info.name, sizeof info.name);
     info.classFlags = kSimpleModeSupported;
     copyToField("Instrument|Synth", info.subCategories, sizeof info.subCategories);
-    copyToField("1.0.0", info.version, sizeof info.version);
+    copyToField(product::kVersion, info.version, sizeof info.version);
     copyToField("VST 3.7.7", info.sdkVersion, sizeof info.sdkVersion);
     return info;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Who Tessivar is to the framework and the host.
+#include "ProductIdentity.h"
 #include "editor/EditorLayout.h"
 #include "editor/ParamIndices.h"
 #include "framework/Config.h"
@@ -9,12 +10,12 @@ inline Config makeTessivarConfig() {
     config.nParams = kNumParams;
     config.nPresets = 1;
     config.channelIOStr = "0-2.2.2.2.2.2.2.2.2.2.2.2";
-    config.pluginName = "Tessivar";
-    config.productName = "Tessivar";
-    config.mfrName = "Kadrun";
+    config.pluginName = product::kName;
+    config.productName = product::kName;
+    config.mfrName = product::kVendor;
     config.vendorVersion = 0x00000400;
-    config.uniqueID = fourCharCode("jWBp");
-    config.mfrID = fourCharCode("Qorb");
+    config.uniqueID = fourCharCode(product::kUniqueId);
+    config.mfrID = fourCharCode(product::kManufacturerId);
     config.latency = 0;
     config.plugDoesMidiIn = true;
     config.plugDoesMidiOut = false;

@@ -85,12 +85,14 @@ void LoaderPool::serve() {
     std::unique_lock<std::mutex> lock(mLock);
     while (!mStopping) {
         std::vector<Work> run;
-        if (!mQueue.empty()) {
-            run.push_back(std::move(mQueue.front()));
-            mQueue.pop_front();
-        } else if (!mTicks.empty() && Clock::now() >= mNextTick) {
+        // A due tick goes first: it is short, and frees what the audio thread handed back while files
+        // are still queued.
+        if (!mTicks.empty() && Clock::now() >= mNextTick) {
             run = mTicks; // a copy: forget() may drop an owner's tick while it runs
             mNextTick = Clock::now() + kTickInterval;
+        } else if (!mQueue.empty()) {
+            run.push_back(std::move(mQueue.front()));
+            mQueue.pop_front();
         } else {
             if (mTicks.empty())
                 mWake.wait(lock);

@@ -1,43 +1,118 @@
 #include "Sample.h"
 
+#include "FloatExactFormats.h"
+
 #include <algorithm>
-#include <limits>
+#include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace {
 
-// Elements of a frames x channels buffer, or -1 when the product does not fit in memory sizes.
-int64_t elementCount(int64_t frames, int channels) {
-    if (frames < 0 || channels <= 0) return -1;
-    constexpr int64_t kMaxElements = static_cast<int64_t>(std::min<uint64_t>(
-        std::numeric_limits<int64_t>::max(), std::numeric_limits<size_t>::max() / sizeof(double)));
-    if (frames > kMaxElements / channels) return -1;
-    return frames * channels;
+// Items per read: small beside any file worth keeping, large enough that the cost per call vanishes.
+constexpr int64_t kChunkItems = 16384;
+
+uint64_t bitsOf(double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Stores every `stride`-th value of `in` as a float; false when one does not come back bit for bit.
+template <typename Stride>
+bool narrowExactly(const double* __restrict in, Stride stride, float* __restrict out, int64_t count) {
+    uint64_t lost = 0;
+    for (int64_t i = 0; i < count; ++i) {
+        const double value = in[i * stride];
+        const auto narrow = static_cast<float>(value);
+        out[i] = narrow;
+        lost |= bitsOf(static_cast<double>(narrow)) ^ bitsOf(value);
+    }
+    return lost == 0;
+}
+
+template <typename Stride>
+void copyStrided(const double* __restrict in, Stride stride, double* __restrict out, int64_t count) {
+    for (int64_t i = 0; i < count; ++i)
+        out[i] = in[i * stride];
+}
+
+// Moves `frames` interleaved frames of `chunk` into the kept runs from frame `at`, as floats while
+// they hold every value exactly and as doubles from the first value that they would not.
+template <typename Stride>
+bool store(const double* chunk, Stride stride, int64_t frames, SampleValues& values, int64_t at) {
+    if (values.width() == SampleValues::Width::Float) {
+        bool exact = true;
+        for (int c = 0; c < values.channels(); ++c)
+            exact = narrowExactly(chunk + c, stride, values.floats(c) + at, frames) && exact;
+        if (exact) return true;
+        if (!values.widen(at)) return false;
+    }
+    for (int c = 0; c < values.channels(); ++c)
+        copyStrided(chunk + c, stride, values.doubles(c) + at, frames);
+    return true;
+}
+
+// Mono and stereo, nearly every file, with their stride a constant that the compiler vectorises.
+bool storeFrames(const double* chunk, int channels, int64_t frames, SampleValues& values, int64_t at) {
+    switch (channels) {
+    case 1:
+        return store(chunk, std::integral_constant<int, 1>(), frames, values, at);
+    case 2:
+        return store(chunk, std::integral_constant<int, 2>(), frames, values, at);
+    default:
+        return store(chunk, channels, frames, values, at);
+    }
+}
+
+// Reads the open file chunk by chunk into `sample`, whose info the open filled in.
+bool decodeOpenFile(const AudioFileLibrary& library, SNDFILE* file, Sample& sample) {
+    const int channels = sample.info.channels;
+    const int64_t fileFrames = sample.info.frames;
+    if (channels <= 0 || fileFrames < 0) return false;
+    const auto width =
+        decodesToFloatValues(sample.info.format) ? SampleValues::Width::Float : SampleValues::Width::Double;
+    if (!sample.values.allocate(fileFrames, std::min(channels, 2), width)) return false;
+    if (fileFrames == 0) return true;
+
+    const int64_t chunkFrames = std::min(fileFrames, std::max<int64_t>(1, kChunkItems / channels));
+    const std::unique_ptr<double[]> chunk(
+        new (std::nothrow) double[static_cast<size_t>(chunkFrames * channels)]);
+    if (!chunk) return false;
+    int64_t done = 0;
+    while (done < fileFrames) {
+        const int64_t wanted = std::min(chunkFrames, fileFrames - done) * channels;
+        const int64_t items = std::clamp<int64_t>(library.read(file, chunk.get(), wanted), 0, wanted);
+        // A short read (truncated file) ends the playable length at the last complete frame.
+        const int64_t frames = items / channels;
+        if (!storeFrames(chunk.get(), channels, frames, sample.values, done)) return false;
+        done += frames;
+        if (items < wanted) break;
+    }
+    sample.frames = done;
+    return true;
 }
 
 } // namespace
 
-std::unique_ptr<Sample> decodeAudioFile(const WideString& path) {
-    const AudioFileLibrary* library = boundAudioFileLibrary();
-    if (!library) return nullptr;
-
+std::unique_ptr<Sample> decodeAudioFile(const AudioFileLibrary& library, const WideString& path) {
+    platform::NativePath nativePath;
+    try {
+        nativePath = platform::toNativePath(path);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
     auto sample = std::unique_ptr<Sample>(new (std::nothrow) Sample);
     if (!sample) return nullptr;
     // The library wants a zero format field when opening for reading.
-    SNDFILE* file = library->open(platform::toNativePath(path).c_str(), SFM_READ, &sample->info);
+    SNDFILE* file = library.open(nativePath.c_str(), SFM_READ, &sample->info);
     if (!file) return nullptr;
+    const bool decoded = decodeOpenFile(library, file, *sample);
+    library.close(file);
+    return decoded ? std::move(sample) : nullptr;
+}
 
-    const int64_t count = elementCount(sample->info.frames, sample->info.channels);
-    if (count > 0) sample->samples.reset(new (std::nothrow) double[static_cast<size_t>(count)]);
-    if (count < 0 || (count > 0 && !sample->samples)) {
-        library->close(file);
-        return nullptr;
-    }
-    const int64_t itemsRead = count > 0 ? library->read(file, sample->samples.get(), count) : 0;
-    library->close(file);
-
-    // A short read (truncated file) ends the playable length at the last complete frame.
-    sample->frames =
-        itemsRead >= count ? sample->info.frames : std::max<int64_t>(itemsRead, 0) / sample->info.channels;
-    return sample;
+std::unique_ptr<Sample> decodeAudioFile(const WideString& path) {
+    const AudioFileLibrary* library = boundAudioFileLibrary();
+    return library ? decodeAudioFile(*library, path) : nullptr;
 }

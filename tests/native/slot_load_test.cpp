@@ -1,6 +1,7 @@
 // Loading files into note slots: the values libsndfile gives, clean failures, the reset's reloads.
 #include "plugin/Tessivar.h"
 #include "support/AudioFiles.h"
+#include "support/PlayedValues.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,7 @@ SlotContent contentOf(const NoteSlot& slot) {
         content.hasSample = true;
         content.info = sample->info;
         content.frames = sample->frames;
-        content.values.assign(sample->samples.get(),
-                              sample->samples.get() + sample->frames * sample->channels());
+        content.values = testaudio::playedValues(*sample);
     });
     return content;
 }
@@ -59,8 +59,9 @@ TEST_P(LoadFormat, GivesExactlyTheLibrarysValues) {
     const auto file = folder / c.fileName;
     ASSERT_TRUE(testaudio::write(file, c.format, c.channels, 4801));
     int channels = 0;
-    const std::vector<double> expected = testaudio::readAll(file, &channels);
-    ASSERT_FALSE(expected.empty());
+    const std::vector<double> all = testaudio::readAll(file, &channels);
+    ASSERT_FALSE(all.empty());
+    const std::vector<double> expected = testaudio::playedChannels(all, channels);
 
     NoteSlot slot;
     slot.setPath(widePath(file));

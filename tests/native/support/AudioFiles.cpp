@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <unistd.h>
@@ -32,25 +33,40 @@ double signal(int64_t frame, int channel) {
     return 0.5 * std::sin(0.01 * static_cast<double>(frame) * (channel + 1)) + (channel + 1) * 0.0625;
 }
 
-bool writeValues(const std::filesystem::path& file, Format format, int channels,
+bool writeValues(const std::filesystem::path& file, int libraryFormat, int channels,
                  const std::vector<double>& values) {
     SF_INFO info{};
     info.samplerate = 48000;
     info.channels = channels;
-    info.format = libraryFormat(format);
+    info.format = libraryFormat;
     SNDFILE* out = sf_open(file.c_str(), SFM_WRITE, &info);
     if (!out) return false;
+    // In blocks: the Vorbis encoder overruns its stack when handed many frames at once.
+    constexpr sf_count_t kBlock = 4096;
     const auto frames = static_cast<sf_count_t>(values.size() / static_cast<size_t>(channels));
-    const bool ok = frames == 0 || sf_writef_double(out, values.data(), frames) == frames;
+    bool ok = true;
+    for (sf_count_t at = 0; ok && at < frames; at += kBlock) {
+        const sf_count_t n = std::min(kBlock, frames - at);
+        ok = sf_writef_double(out, values.data() + at * channels, n) == n;
+    }
     return sf_close(out) == 0 && ok;
 }
 
-bool write(const std::filesystem::path& file, Format format, int channels, int64_t frames) {
+bool writeValues(const std::filesystem::path& file, Format format, int channels,
+                 const std::vector<double>& values) {
+    return writeValues(file, libraryFormat(format), channels, values);
+}
+
+std::vector<double> signalValues(int channels, int64_t frames) {
     std::vector<double> data(static_cast<size_t>(frames * channels));
     for (int64_t f = 0; f < frames; ++f)
         for (int c = 0; c < channels; ++c)
             data[static_cast<size_t>(f * channels + c)] = signal(f, c);
-    return writeValues(file, format, channels, data);
+    return data;
+}
+
+bool write(const std::filesystem::path& file, Format format, int channels, int64_t frames) {
+    return writeValues(file, format, channels, signalValues(channels, frames));
 }
 
 std::vector<double> readAll(const std::filesystem::path& file, int* channels) {

@@ -18,6 +18,12 @@ bool write(const std::filesystem::path& file, Format format, int channels, int64
 // Writes the given interleaved values as they are.
 bool writeValues(const std::filesystem::path& file, Format format, int channels,
                  const std::vector<double>& values);
+// The same in any of the library's formats (an SF_INFO.format code); false when it cannot write it.
+bool writeValues(const std::filesystem::path& file, int libraryFormat, int channels,
+                 const std::vector<double>& values);
+
+// `frames` frames of `signal`, interleaved.
+std::vector<double> signalValues(int channels, int64_t frames);
 
 // Every value libsndfile decodes from the file, interleaved; empty if it cannot be opened.
 std::vector<double> readAll(const std::filesystem::path& file, int* channels = nullptr);

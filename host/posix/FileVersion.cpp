@@ -1,0 +1,10 @@
+#include "FileVersion.h"
+
+namespace host {
+
+// Shared objects carry no version resource.
+std::string productVersionOf(const std::string&) {
+    return {};
+}
+
+} // namespace host

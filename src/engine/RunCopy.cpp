@@ -1,0 +1,67 @@
+#include "RunCopy.h"
+
+#include <cstdint>
+#include <cstring>
+#include <immintrin.h>
+
+namespace {
+
+// How far ahead of the values being read memory is asked for: enough to cover the latency of memory
+// for the twenty-four runs a block reads at once.
+constexpr uintptr_t kPrefetchBytes = 4096;
+
+// A prefetch never faults, so the address may lie past the end of the run; it is formed as an integer
+// so that no out-of-bounds pointer is ever made.
+void prefetchAhead(const void* at) {
+    _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(at) + kPrefetchBytes),
+                 _MM_HINT_T0);
+}
+
+} // namespace
+
+// One cache line of floats (sixteen) per step.
+__attribute__((target("avx"))) void widenRunAvx(const float* in, double* out, int count) {
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        prefetchAhead(in + i);
+        for (int j = i; j < i + 16; j += 4)
+            _mm256_storeu_pd(out + j, _mm256_cvtps_pd(_mm_loadu_ps(in + j)));
+    }
+    for (; i < count; ++i)
+        out[i] = in[i];
+}
+
+// Spelled out: compilers left to themselves bounce the upper half of each load through the stack.
+void widenRunSse2(const float* in, double* out, int count) {
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        prefetchAhead(in + i);
+        for (int j = i; j < i + 16; j += 4) {
+            const __m128 four = _mm_loadu_ps(in + j);
+            _mm_storeu_pd(out + j, _mm_cvtps_pd(four));
+            _mm_storeu_pd(out + j + 2, _mm_cvtps_pd(_mm_movehl_ps(four, four)));
+        }
+    }
+    for (; i < count; ++i)
+        out[i] = in[i];
+}
+
+bool processorHasAvx() {
+    __builtin_cpu_init(); // may run before the runtime's own constructors
+    return __builtin_cpu_supports("avx");
+}
+
+namespace {
+// Chosen when the module loads, so that the audio thread never waits on a first-use guard.
+void (*const gWiden)(const float*, double*, int) = processorHasAvx() ? widenRunAvx : widenRunSse2;
+} // namespace
+
+void widenRun(const float* in, double* out, int count) {
+    gWiden(in, out, count);
+}
+
+void copyRun(const double* in, double* out, int count) {
+    for (int i = 0; i < count; i += 8)
+        prefetchAhead(in + i);
+    std::memcpy(out, in, static_cast<size_t>(count) * sizeof(double));
+}

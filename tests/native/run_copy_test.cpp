@@ -1,0 +1,45 @@
+// The render's inner loops, each form the processor may get, at every length around their step sizes.
+#include "engine/RunCopy.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace {
+
+std::vector<float> extremes(int count) {
+    const float specials[] = {-0.0f,
+                              std::numeric_limits<float>::denorm_min(),
+                              -1e-40f,
+                              std::numeric_limits<float>::max(),
+                              std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN()};
+    std::vector<float> values;
+    for (int i = 0; i < count; ++i)
+        values.push_back(i % 7 < 6 ? specials[i % 7] : static_cast<float>(i) / 3.0f);
+    return values;
+}
+
+} // namespace
+
+TEST(RunCopy, EveryFormWidensAndCopiesExactlyAndStopsAtTheEnd) {
+    using Widen = void (*)(const float*, double*, int);
+    std::vector<std::pair<const char*, Widen>> forms = {{"sse2", widenRunSse2}, {"chosen", widenRun}};
+    if (processorHasAvx()) forms.emplace_back("avx", widenRunAvx);
+    for (const int count : {0, 1, 3, 4, 15, 16, 17, 33, 64, 100}) {
+        const std::vector<float> in = extremes(count);
+        std::vector<double> expected(in.begin(), in.end());
+        expected.push_back(99.0); // one past the end stays untouched
+        for (const auto& [name, widen] : forms) {
+            SCOPED_TRACE(std::string(name) + ", " + std::to_string(count));
+            std::vector<double> out(static_cast<size_t>(count) + 1, 99.0);
+            widen(in.data(), out.data(), count);
+            EXPECT_EQ(0, std::memcmp(out.data(), expected.data(), out.size() * sizeof(double)));
+        }
+        std::vector<double> copied(static_cast<size_t>(count) + 1, 99.0);
+        copyRun(expected.data(), copied.data(), count);
+        EXPECT_EQ(0, std::memcmp(copied.data(), expected.data(), copied.size() * sizeof(double)));
+    }
+}

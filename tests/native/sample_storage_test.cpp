@@ -1,0 +1,299 @@
+// Samples kept in the narrowest exact width, planar, decoded chunk by chunk: every format against the
+// library's own 64-bit decode of the whole file, bit for bit, loaded and played.
+#include "support/AudioFiles.h"
+#include "support/PlayedValues.h"
+#include "support/RenderRig.h"
+#include "SampleFormatTable.h"
+
+#include <gtest/gtest.h>
+
+#include <xmmintrin.h>
+
+#include <cstring>
+#include <limits>
+
+using sampleformats::FormatCase;
+using testaudio::TempFolder;
+
+namespace {
+
+WideString widePath(const std::filesystem::path& file) {
+    return platform::fromUtf8(file.string());
+}
+
+bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
+
+// Several chunks of reading for every channel count.
+constexpr int kFrames = 20000;
+
+// The library's decode of a whole file, as loads read it before: one read of every item.
+struct Reference {
+    int channels = 0;
+    std::vector<double> interleaved;
+    int64_t frames() const { return static_cast<int64_t>(interleaved.size()) / channels; }
+    double at(int64_t frame, int channel) const {
+        return interleaved[static_cast<size_t>(frame * channels + channel)];
+    }
+};
+
+Reference referenceOf(const std::filesystem::path& file) {
+    Reference reference;
+    reference.interleaved = testaudio::readAll(file, &reference.channels);
+    return reference;
+}
+
+uint64_t bitsOf(double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Plays the file in slot 5 from a note at frame 0, in blocks of uneven lengths, and checks both outputs
+// against the reference bit for bit: channels 0 and 1, or channel 0 on both sides for mono.
+void expectPlaysBitForBit(const std::filesystem::path& file, const Reference& reference) {
+    testaudio::RenderRig rig;
+    rig.plugin.setSlotPath(5, widePath(file));
+    rig.midi(0, 0x90, 41);
+    const int right = reference.channels > 1 ? 1 : 0;
+    const int blocks[] = {1000, 64, 4096, 777};
+    int64_t frame = 0;
+    for (int b = 0; frame < reference.frames() + 100; ++b) {
+        const int block = blocks[b % 4];
+        rig.render(block);
+        for (int i = 0; i < block; ++i, ++frame) {
+            const bool inFile = frame < reference.frames();
+            ASSERT_EQ(bitsOf(rig.at(10, i)), bitsOf(inFile ? reference.at(frame, 0) : 0.0))
+                << "frame " << frame;
+            ASSERT_EQ(bitsOf(rig.at(11, i)), bitsOf(inFile ? reference.at(frame, right) : 0.0))
+                << "frame " << frame;
+        }
+    }
+}
+
+class FormatStorage : public ::testing::TestWithParam<FormatCase> {};
+
+} // namespace
+
+TEST_P(FormatStorage, KeepsTheNarrowestExactWidthAndPlaysBitForBit) {
+    const FormatCase& c = GetParam();
+    TempFolder folder("format");
+    const auto file = folder / c.fileName;
+    ASSERT_TRUE(
+        testaudio::writeValues(file, c.format, c.channels, testaudio::signalValues(c.channels, kFrames)))
+        << "the library cannot write this format";
+    const Reference reference = referenceOf(file);
+    ASSERT_EQ(reference.channels, c.channels);
+    ASSERT_GE(reference.frames(), kFrames - 2000); // some codecs trim or pad a little
+
+    bindAudioFileLibrary();
+    const std::unique_ptr<Sample> sample = decodeAudioFile(widePath(file));
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(sample->frames, reference.frames());
+    EXPECT_EQ(sample->channels(), c.channels);
+    EXPECT_EQ(sample->values.width(), c.floats ? SampleValues::Width::Float : SampleValues::Width::Double);
+    const size_t bytesPerValue = c.floats ? sizeof(float) : sizeof(double);
+    EXPECT_EQ(sample->values.bytes(),
+              static_cast<size_t>(sample->info.frames) * std::min(c.channels, 2) * bytesPerValue);
+    EXPECT_TRUE(sameBits(testaudio::playedValues(*sample),
+                         testaudio::playedChannels(reference.interleaved, reference.channels)));
+
+    ASSERT_NO_FATAL_FAILURE(expectPlaysBitForBit(file, reference));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FormatStorage, ::testing::ValuesIn(sampleformats::formatCases()),
+                         [](const ::testing::TestParamInfo<FormatCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+class ShortRead : public ::testing::TestWithParam<FormatCase> {};
+
+// A compressed file cut at 70 % of its bytes, whose header still promises every frame: what the library
+// decodes before the cut plays, ending at the last complete frame. (The library itself shortens cut
+// files whose length follows from their size, such as PCM WAV.)
+TEST_P(ShortRead, EndsAtTheLastCompleteFrame) {
+    const FormatCase& c = GetParam();
+    TempFolder folder("short");
+    const auto file = folder / c.fileName;
+    constexpr int kLongFile = 2 * kFrames; // cut past the first chunk, mono included
+    ASSERT_TRUE(
+        testaudio::writeValues(file, c.format, c.channels, testaudio::signalValues(c.channels, kLongFile)));
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) * 7 / 10);
+    Reference reference = referenceOf(file);
+    ASSERT_EQ(reference.channels, c.channels);
+    reference.interleaved.resize(static_cast<size_t>(reference.frames() * c.channels));
+
+    bindAudioFileLibrary();
+    const std::unique_ptr<Sample> sample = decodeAudioFile(widePath(file));
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(sample->frames, reference.frames());
+    EXPECT_GT(sample->frames, kLongFile / 2);
+    EXPECT_LT(sample->frames, sample->info.frames);
+    EXPECT_TRUE(sameBits(testaudio::playedValues(*sample),
+                         testaudio::playedChannels(reference.interleaved, c.channels)));
+    ASSERT_NO_FATAL_FAILURE(expectPlaysBitForBit(file, reference));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ShortRead,
+                         ::testing::Values(FormatCase{"Flac16", "cut16.flac",
+                                                      sampleformats::kFlac | sampleformats::kPcm16, 2, true},
+                                           FormatCase{"Flac24Mono", "cut24.flac",
+                                                      sampleformats::kFlac | sampleformats::kPcm24, 1, true},
+                                           FormatCase{"Flac16ThreeChannels", "cut3.flac",
+                                                      sampleformats::kFlac | sampleformats::kPcm16, 3, true}),
+                         [](const ::testing::TestParamInfo<FormatCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+namespace {
+
+// A stand-in for the library that opens any path as the file described here and delivers its values.
+struct FakeFile {
+    SF_INFO info{};
+    std::vector<double> values; // interleaved, what the reads deliver
+    int64_t readTo = 0;
+    int64_t largestRead = 0;
+    int closes = 0;
+};
+FakeFile* gFake = nullptr;
+
+SNDFILE* fakeOpen(const platform::NativePathChar*, int, SF_INFO* info) {
+    *info = gFake->info;
+    return reinterpret_cast<SNDFILE*>(gFake);
+}
+int64_t fakeRead(SNDFILE*, double* buffer, int64_t items) {
+    gFake->largestRead = std::max(gFake->largestRead, items);
+    const int64_t n = std::min<int64_t>(items, static_cast<int64_t>(gFake->values.size()) - gFake->readTo);
+    std::copy_n(gFake->values.begin() + gFake->readTo, n, buffer);
+    gFake->readTo += n;
+    return n;
+}
+int fakeClose(SNDFILE*) {
+    ++gFake->closes;
+    return 0;
+}
+
+std::unique_ptr<Sample> decodeFake(FakeFile& fake) {
+    gFake = &fake;
+    AudioFileLibrary library;
+    library.open = fakeOpen;
+    library.read = fakeRead;
+    library.close = fakeClose;
+    return decodeAudioFile(library, u"any.wav");
+}
+
+FakeFile stereo16(int64_t frames) {
+    FakeFile fake;
+    fake.info.frames = frames;
+    fake.info.channels = 2;
+    fake.info.format = sampleformats::kWav | sampleformats::kPcm16;
+    for (int64_t i = 0; i < 2 * frames; ++i)
+        fake.values.push_back(static_cast<double>(i % 65536 - 32768) / 32768.0);
+    return fake;
+}
+
+} // namespace
+
+// A library whose values break what the format promises (another version, a damaged file): the values
+// still arrive bit for bit, as doubles, and the library is asked for small chunks only throughout.
+TEST(SampleDecode, ValuesNoFloatHoldsTurnTheSampleToDoubles) {
+    for (const int64_t at : {0, 5, 16383, 16384, 40000}) {
+        SCOPED_TRACE(at);
+        FakeFile fake = stereo16(30000);
+        fake.values[static_cast<size_t>(at)] = 0.1;
+        const std::vector<double> expected = fake.values;
+        const std::unique_ptr<Sample> sample = decodeFake(fake);
+        ASSERT_TRUE(sample);
+        EXPECT_EQ(sample->values.width(), SampleValues::Width::Double);
+        EXPECT_EQ(sample->frames, 30000);
+        EXPECT_TRUE(sameBits(testaudio::playedValues(*sample), expected));
+        EXPECT_EQ(fake.closes, 1);
+        EXPECT_LE(fake.largestRead, 65536);
+    }
+    FakeFile exact = stereo16(30000);
+    const std::unique_ptr<Sample> sample = decodeFake(exact);
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(sample->values.width(), SampleValues::Width::Float);
+}
+
+// Answers no real file gives here, and short reads of doubles (no compressed format decodes to them).
+TEST(SampleDecode, LibraryAnswersOutOfLineFailOrEndCleanly) {
+    struct Case {
+        const char* name;
+        int encoding;
+        int channels;
+        int64_t frames;
+        size_t delivered; // values the reads deliver in all
+        bool loads;
+        int64_t playable;
+    } cases[] = {
+        {"no channels", sampleformats::kPcm16, 0, 100, 0, false, 0},
+        {"negative length", sampleformats::kPcm16, 2, -1, 0, false, 0},
+        {"more frames than memory", sampleformats::kPcm16, 2, std::numeric_limits<int64_t>::max(), 0, false,
+         0},
+        {"empty", sampleformats::kPcm16, 2, 0, 0, true, 0},
+        {"nothing read", sampleformats::kPcm16, 2, 100, 0, true, 0},
+        {"short read of floats", sampleformats::kPcm16, 2, 30000, 2 * 17000 + 1, true, 17000},
+        {"short read of doubles", sampleformats::kPcm32, 2, 30000, 2 * 17000 + 1, true, 17000},
+        {"short read of three channels", sampleformats::kPcm32, 3, 20000, 3 * 12000 + 2, true, 12000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeFile fake = stereo16(30000);
+        fake.info.format = sampleformats::kWav | c.encoding;
+        fake.info.channels = c.channels;
+        fake.info.frames = c.frames;
+        fake.values.resize(c.delivered);
+        const std::vector<double> delivered = fake.values;
+        const std::unique_ptr<Sample> sample = decodeFake(fake);
+        EXPECT_EQ(sample != nullptr, c.loads);
+        EXPECT_EQ(fake.closes, 1);
+        if (!sample) continue;
+        EXPECT_EQ(sample->frames, c.playable);
+        EXPECT_TRUE(
+            sameBits(testaudio::playedValues(*sample),
+                     testaudio::playedChannels(
+                         std::vector<double>(delivered.begin(), delivered.begin() + c.playable * c.channels),
+                         c.channels)));
+    }
+}
+
+// Hosts often run their audio threads with denormal inputs read as zero; the smallest floats must still
+// play as the library decodes them, and the host's mode must be back after the block.
+TEST(SamplePlay, FloatFileExtremesPlayBitForBitWithDenormalsAsZero) {
+    const float denormal = std::numeric_limits<float>::denorm_min();
+    const std::vector<double> values = {-0.0,
+                                        denormal,
+                                        -denormal,
+                                        1e-40,
+                                        std::numeric_limits<float>::min(),
+                                        std::numeric_limits<float>::max(),
+                                        std::numeric_limits<double>::infinity(),
+                                        -std::numeric_limits<double>::infinity(),
+                                        std::numeric_limits<double>::quiet_NaN(),
+                                        1.0,
+                                        -1.0,
+                                        0.25};
+    TempFolder folder("extremes");
+    const auto file = folder / "extremes.wav";
+    ASSERT_TRUE(testaudio::writeValues(file, testaudio::Format::WavFloat, 1, values));
+    const Reference reference = referenceOf(file);
+    ASSERT_EQ(reference.frames(), static_cast<int64_t>(values.size()));
+
+    testaudio::RenderRig rig;
+    rig.plugin.setSlotPath(0, widePath(file));
+    rig.midi(0, 0x90, 36);
+    const unsigned hostMode = _mm_getcsr();
+    const unsigned flushingMode = hostMode | 0x8040; // flush to zero, denormals are zero
+    _mm_setcsr(flushingMode);
+    rig.render(64);
+    const unsigned after = _mm_getcsr();
+    _mm_setcsr(hostMode);
+    EXPECT_EQ(after, flushingMode);
+    for (int64_t f = 0; f < reference.frames(); ++f) {
+        EXPECT_EQ(bitsOf(rig.at(0, static_cast<int>(f))), bitsOf(reference.at(f, 0))) << f;
+        EXPECT_EQ(bitsOf(rig.at(1, static_cast<int>(f))), bitsOf(reference.at(f, 0))) << f;
+    }
+}
