@@ -82,7 +82,7 @@ void BM_BareRender(benchmark::State& state) {
     const int nFrames = static_cast<int>(state.range(0));
     Tessivar plugin{InstanceInfo{}};
     for (int slot = 0; slot < kNumNoteSlots; ++slot)
-        plugin.setSlotPath(static_cast<uint8_t>(slot), platform::fromUtf8(benchFile()));
+        plugin.setSlotPath(slot, platform::fromUtf8(benchFile()));
     plugin.waitForLoads(SlotLoader::kLongestWait);
     std::vector<std::vector<double>> buffers(2 * kNumNoteSlots,
                                              std::vector<double>(static_cast<size_t>(nFrames)));

@@ -18,7 +18,7 @@ struct PlayingInstance {
         const std::string path = benchfiles::writeStereoRamp(
             int32 ? "tessivar-bench-render-int32.wav" : "tessivar-bench-render.wav", kFileFrames, int32);
         for (int slot = 0; slot < kNumNoteSlots; ++slot)
-            plugin.setSlotPath(static_cast<uint8_t>(slot), platform::fromUtf8(path));
+            plugin.setSlotPath(slot, platform::fromUtf8(path));
         plugin.waitForLoads(SlotLoader::kLongestWait);
     }
     Tessivar plugin{InstanceInfo{}};

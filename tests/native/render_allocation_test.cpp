@@ -25,7 +25,7 @@ TEST(RenderAllocations, NoneWhileTwelveSlotsPlayAndFilesAreReplaced) {
     std::atomic<bool> stop{false};
     std::thread loader([&] {
         for (int i = 0; !stop; ++i) {
-            rig.plugin.setSlotPath(static_cast<uint8_t>(i % 12), paths[(i + 5) % 12]);
+            rig.plugin.setSlotPath(i % 12, paths[(i + 5) % 12]);
             rig.settle();
         }
     });

@@ -126,7 +126,7 @@ TEST(SlotLoader, AnInstanceReleasedWhileItsFilesLoadIsSafe) {
     for (int round = 0; round < 4; ++round) {
         Tessivar plugin{InstanceInfo{}};
         for (int slot = 0; slot < kNumNoteSlots; ++slot)
-            plugin.setSlotPath(static_cast<uint8_t>(slot), file);
+            plugin.setSlotPath(slot, file);
         plugin.OnReset();
     }
 }

@@ -22,7 +22,7 @@ WideString RenderRig::loadSlot(int slot, int channels, const std::vector<double>
     const auto file = folder / ("slot" + std::to_string(slot) + ".wav");
     writeValues(file, Format::WavFloat, channels, values);
     const WideString path = platform::fromUtf8(file.string());
-    plugin.setSlotPath(static_cast<uint8_t>(slot), path);
+    plugin.setSlotPath(slot, path);
     settle();
     return path;
 }
