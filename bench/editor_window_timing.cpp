@@ -6,6 +6,7 @@
 #include "framework/IPluginBase.h"
 #include "framework/graphics/IGraphicsWin.h"
 #include "plugin/TessivarConfig.h"
+#include "support/editor_wine_desktop.h"
 
 #include <windows.h>
 
@@ -22,17 +23,7 @@ struct TimingPlugin : IPluginBase {
     TimingPlugin() : IPluginBase(InstanceInfo{}, makeTessivarConfig()) { mLayoutFunc = layoutEditor; }
 };
 
-void pumpFor(double seconds) {
-    const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(seconds * 1000.0);
-    while (GetTickCount64() < end) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-}
+using editor_desktop::pumpUntil;
 
 double processCpuSeconds() {
     FILETIME created, exited, kernel, user;
@@ -84,7 +75,6 @@ int main(int argc, char** argv) {
     RegisterClassW(&wc);
     HWND host = CreateWindowExW(0, wc.lpszClassName, L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
                                 2100, 800, nullptr, nullptr, wc.hInstance, nullptr);
-    pumpFor(0.2);
     const double loopAlone = cpuWhileIdle(host, idleSeconds);
     // What a bare 60 Hz timer costs under Wine, without any work in it.
     SetTimer(host, 1, 1000 / kEditorFPS, nullptr);
@@ -96,7 +86,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<IGraphics> ui(createEditorGraphics(plugin));
     auto* win = static_cast<IGraphicsWin*>(ui.get());
     ui->OpenWindow(host);
-    pumpFor(0.3);
+    pumpUntil([&] { return win->BlitCount() > 0; });
     HWND editor = static_cast<HWND>(win->GetWindow());
 
     const double compose = medianMs(200, [&] { ui->PaintAll(); });
@@ -113,7 +103,7 @@ int main(int argc, char** argv) {
         "full repaint at draw scale 2 (%dx%d), median of 200: compose %.3f ms, blit %.3f ms, both %.3f ms\n",
         ui->WindowWidth(), ui->WindowHeight(), compose, blit, composeAndBlit);
 
-    pumpFor(0.3);
+    pumpUntil([&] { return !ui->IsDirty(); });
     const uint64_t paints = ui->PaintCount();
     const unsigned long long blits = win->BlitCount();
     const double withEditor = cpuWhileIdle(host, idleSeconds);

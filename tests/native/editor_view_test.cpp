@@ -1,14 +1,12 @@
 // The editor's VST3 view over a headless context: platform type, size, the host's frame asked for the
 // resizer's sizes, content scale, repeated attach and remove, and the references it holds.
 #include "editor/EditorLayout.h"
-#include "framework/IPlugVST3.h"
+#include "editor_recording_plugin.h"
 #include "framework/graphics/GraphicsPlugView.h"
 #include "framework/graphics/IControl.h"
-#include "plugin/TessivarConfig.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <utility>
 #include <vector>
 
@@ -18,36 +16,8 @@ namespace {
 
 constexpr IMouseMod kLeft{true};
 
-class RecordingFrame final : public IPlugFrame {
-  public:
-    std::vector<std::pair<int, int>> requests;
-    tresult PLUGIN_API queryInterface(const TUID, void** obj) override {
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-    tresult PLUGIN_API resizeView(IPlugView* view, ViewRect* size) override {
-        requests.emplace_back(size->getWidth(), size->getHeight());
-        return view->onSize(size);
-    }
-};
-
-// Runs a test's command inside the editor-side hook, and tells when it is destroyed.
-struct ProbePlugin final : IPlugVST3 {
-    ProbePlugin() : IPlugVST3(InstanceInfo{}, makeTessivarConfig()) {}
-    ~ProbePlugin() override {
-        if (destroyed) *destroyed = true;
-    }
-    void OnParamChangeUI(int paramIdx, EParamSource source) override {
-        if (source == kUI && onUIChange) onUIChange(paramIdx);
-    }
-    std::function<void(int)> onUIChange;
-    bool* destroyed = nullptr;
-};
-
 struct ViewFixture : ::testing::Test {
-    ProbePlugin* plugin = new ProbePlugin;
+    RecordingVST3Plugin* plugin = new RecordingVST3Plugin;
     GraphicsPlugView* view = nullptr;
     RecordingFrame frame;
     int parent = 0; // stands in for the host's window

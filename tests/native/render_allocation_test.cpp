@@ -2,6 +2,7 @@
 // twelve slots playing while files are replaced elsewhere.
 #include "BlockProcessor.h"
 #include "PluginInstance.h"
+#include "module_instance.h"
 #include "support/AllocationCounter.h"
 #include "support/RenderRig.h"
 #include "testing/PluginTestSupport.h"
@@ -99,10 +100,8 @@ TEST(ProcessAllocations, NoneThroughTheModuleWhileFilesAreReplaced) {
         }
         states.push_back(host::testing::stateWithSlots(slots));
     }
-    const host::PluginModule& module = host::testing::sharedPluginModule();
-    std::string error;
-    auto instance = host::PluginInstance::create(module, module.classes().at(0).cid, u"Test Host", error);
-    ASSERT_TRUE(instance) << error;
+    auto instance = newInstance();
+    ASSERT_TRUE(instance);
     ASSERT_TRUE(instance->restoreState(states[0]));
     host::BlockProcessorOptions options;
     options.maxSamplesPerBlock = 256;

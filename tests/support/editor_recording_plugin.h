@@ -1,16 +1,20 @@
 #pragma once
-// A plug-in base with Tessivar's configuration that records what the editor tells the host, for the
-// editor tests (native and under Wine).
+// Plug-ins with Tessivar's configuration that record what the editor tells the host, and a host frame
+// that records the sizes asked of it, for the editor tests (native and under Wine).
+#include "framework/IPlugVST3.h"
 #include "framework/IPluginBase.h"
 #include "plugin/TessivarConfig.h"
+#include "vst3/PlugView.h"
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
-class RecordingPlugin : public IPluginBase {
+// Base: IPluginBase for the editor on its own, IPlugVST3 for the editor in its VST3 view.
+template <typename Base> class Recording : public Base {
   public:
-    RecordingPlugin() : IPluginBase(InstanceInfo{}, makeTessivarConfig()) {}
+    Recording() : Base(InstanceInfo{}, makeTessivarConfig()) {}
 
     // "begin 13", "edit 13=1", "end 13", "menu 13"
     std::vector<std::string> events;
@@ -24,7 +28,7 @@ class RecordingPlugin : public IPluginBase {
         events.push_back("menu " + std::to_string(paramIdx));
         return false;
     }
-    using IPluginBase::SetParameterValueFromHost;
+    using Base::SetParameterValueFromHost;
 
   protected:
     void InformHostOfParamChange(int paramIdx, double value) override {
@@ -35,5 +39,34 @@ class RecordingPlugin : public IPluginBase {
     }
     void EndInformHostOfParamChange(int paramIdx) override {
         events.push_back("end " + std::to_string(paramIdx));
+    }
+};
+
+using RecordingPlugin = Recording<IPluginBase>;
+
+// Reference counted as a host holds it; tells when it is destroyed.
+class RecordingVST3Plugin final : public Recording<IPlugVST3> {
+  public:
+    ~RecordingVST3Plugin() override {
+        if (destroyed) *destroyed = true;
+    }
+    bool* destroyed = nullptr;
+};
+
+// The host's frame around the view: records each size the view asks for and grants it. Not counted:
+// it outlives the views it is set on.
+class RecordingFrame final : public vst3::IPlugFrame {
+  public:
+    std::vector<std::pair<int, int>> requests;
+
+    vst3::tresult PLUGIN_API queryInterface(const vst3::TUID, void** obj) override {
+        *obj = nullptr;
+        return vst3::kNoInterface;
+    }
+    vst3::uint32 PLUGIN_API addRef() override { return 1; }
+    vst3::uint32 PLUGIN_API release() override { return 1; }
+    vst3::tresult PLUGIN_API resizeView(vst3::IPlugView* view, vst3::ViewRect* size) override {
+        requests.emplace_back(size->getWidth(), size->getHeight());
+        return view->onSize(size);
     }
 };

@@ -3,9 +3,9 @@
 #include "editor/EditorLayout.h"
 #include "editor_recording_plugin.h"
 #include "editor_reference_image.h"
-#include "editor_wine_desktop.h"
 #include "framework/graphics/IGraphicsWin.h"
 #include "framework/graphics/ImageDecode.h"
+#include "support/editor_wine_desktop.h"
 
 #include <gtest/gtest.h>
 
@@ -39,11 +39,18 @@ struct EditorWindow : ::testing::Test {
         ui.reset(createEditorGraphics(plugin));
         win = dynamic_cast<IGraphicsWin*>(ui.get());
         ui->OpenWindow(host.hwnd());
-        pumpFor(150);
+        EXPECT_TRUE(pumpUntilShown());
     }
     ~EditorWindow() override { IGraphics::Dispose(std::move(ui)); }
     HWND editorWindow() const { return static_cast<HWND>(win->GetWindow()); }
     double value(int tag) const { return ui->GetControlWithTag(tag)->GetValue(); }
+    // Until everything dirty has been painted and put on the window, once more than `blits` blits.
+    bool pumpUntilShown(unsigned long long blits = 0) {
+        return pumpUntil([&] { return !ui->IsDirty() && win->BlitCount() > blits; });
+    }
+    bool pumpUntilEvents(size_t count) {
+        return pumpUntil([&] { return plugin.events.size() >= count; });
+    }
 };
 
 } // namespace
@@ -59,10 +66,12 @@ TEST_F(EditorWindow, OpensAsAChildOfTheHostWithTheModulesResources) {
 }
 
 TEST_F(EditorWindow, RealClicksGiveTheButtonsValueSequences) {
-    whilePumping([] {
-        click(72, 285);  // folder C
-        click(951, 245); // previous-file B
-    });
+    whilePumping(
+        [] {
+            click(72, 285);  // folder C
+            click(951, 245); // previous-file B
+        },
+        [&] { return plugin.events.size() >= 8; });
     EXPECT_EQ(plugin.events, (Events{"begin 1", "edit 1=0", "edit 1=1", "end 1", "begin 24", "edit 24=1",
                                      "edit 24=0", "end 24"}));
     EXPECT_EQ(value(1), 1.0); // pressed until the plug-in's command resets it
@@ -70,24 +79,30 @@ TEST_F(EditorWindow, RealClicksGiveTheButtonsValueSequences) {
 
     // Pressed, dragged off the editor and released there: the release still reaches the button.
     plugin.events.clear();
-    whilePumping([] {
-        moveTo(392, 285); // folder E
-        leftDown();
-    });
+    whilePumping(
+        [] {
+            moveTo(392, 285); // folder E
+            leftDown();
+        },
+        [&] { return plugin.events.size() >= 2; });
     EXPECT_EQ(plugin.events, (Events{"begin 5", "edit 5=0"}));
-    whilePumping([] {
-        moveTo(1500, 700);
-        leftUp();
-    });
+    whilePumping(
+        [] {
+            moveTo(1500, 700);
+            leftUp();
+        },
+        [&] { return plugin.events.size() >= 4; });
     EXPECT_EQ(plugin.events, (Events{"begin 5", "edit 5=0", "edit 5=1", "end 5"}));
 
     // A double-click on an arrow steps twice and leaves it at rest; a right-click asks for the menu.
     plugin.events.clear();
-    whilePumping([] {
-        click(630, 330); // next-file G
-        click(630, 330);
-        rightClick(632, 285);
-    });
+    whilePumping(
+        [] {
+            click(630, 330); // next-file G
+            click(630, 330);
+            rightClick(632, 285);
+        },
+        [&] { return plugin.events.size() >= 9; });
     EXPECT_EQ(plugin.events, (Events{"begin 32", "edit 32=1", "edit 32=0", "end 32", "begin 32", "edit 32=1",
                                      "edit 32=0", "end 32", "menu 8"}));
     EXPECT_EQ(value(32), 0.0);
@@ -97,7 +112,7 @@ TEST_F(EditorWindow, RealClicksGiveTheButtonsValueSequences) {
 TEST_F(EditorWindow, WindowShowsTheFilesAtScaleOneAndTheSurfaceAtScaleTwo) {
     plugin.SetParameterValueFromHost(4, 1.0);  // folder D# pressed
     plugin.SetParameterValueFromHost(27, 1.0); // next-file D pressed
-    pumpFor(150);
+    ASSERT_TRUE(pumpUntilShown(win->BlitCount()));
     const PixelImage shown = readBack(editorWindow());
     ASSERT_EQ(shown.width, 1024);
     ASSERT_EQ(shown.height, 384);
@@ -112,7 +127,7 @@ TEST_F(EditorWindow, WindowShowsTheFilesAtScaleOneAndTheSurfaceAtScaleTwo) {
     EXPECT_TRUE(editor_reference::closeTo(shown.Row(10)[10], PremultipliedPixel(255, 35, 36, 37), 0));
 
     ui->Resize(1024, 384, 2.f);
-    pumpFor(150);
+    ASSERT_TRUE(pumpUntilShown(win->BlitCount()));
     const PixelImage doubled = readBack(editorWindow());
     ASSERT_EQ(doubled.width, 2048);
     ASSERT_EQ(doubled.height, 768);
@@ -126,16 +141,16 @@ TEST_F(EditorWindow, WindowShowsTheFilesAtScaleOneAndTheSurfaceAtScaleTwo) {
 }
 
 TEST_F(EditorWindow, IdleEditorDoesNotRepaintAndPicksUpChangedValuesOnItsTimer) {
-    pumpFor(100);
     const uint64_t paints = ui->PaintCount();
     const unsigned long long blits = win->BlitCount();
-    pumpFor(1000);
+    // Half a second of frames, each of which would have painted anything dirty.
+    const RetrievedMessages ticks(WM_TIMER, host.hwnd());
+    ASSERT_TRUE(pumpUntil([&] { return ticks.count() >= kEditorFPS / 2; }));
     EXPECT_EQ(ui->PaintCount(), paints);
     EXPECT_EQ(win->BlitCount(), blits);
 
     plugin.GetParam(6)->Set(1.0); // as automation in process would, without telling the editor
-    pumpFor(150);
-    EXPECT_EQ(value(6), 1.0);
+    ASSERT_TRUE(pumpUntil([&] { return value(6) == 1.0 && win->BlitCount() > blits; }));
     EXPECT_EQ(ui->PaintCount(), paints + 1);
     EXPECT_EQ(win->BlitCount(), blits + 1);
     const PixelImage shown = readBack(editorWindow());

@@ -3,6 +3,7 @@
 // dialog, reads what it shows, and types a name and presses Open, or presses Cancel.
 #include "editor/DialogEventHandler.h"
 #include "editor/SampleFileChooser.h"
+#include "support/file_dialog_user.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using namespace file_dialog_user;
 
 // Allocations that may fail can be made to fail, for the one the chooser makes for its event sink.
 static std::atomic<bool> failNothrowAllocations{false};
@@ -34,75 +36,6 @@ namespace {
 
 constexpr HRESULT kCancelled = HRESULT_FROM_WIN32(ERROR_CANCELLED);
 constexpr HRESULT kFolderRejected = static_cast<HRESULT>(0xFFFFFFFF);
-constexpr int kFileNameEdit = 1152;
-constexpr int kFileTypeCombo = 1136;
-
-std::wstring classOf(HWND window) {
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    return name;
-}
-
-// A visible dialog-class window of this process other than `except`: the file dialog, or a message box.
-HWND findOwnDialog(HWND except) {
-    struct Search {
-        HWND except;
-        HWND found = nullptr;
-    } search{except};
-    EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(param);
-            DWORD process = 0;
-            GetWindowThreadProcessId(window, &process);
-            if (window == s.except || process != GetCurrentProcessId() || !IsWindowVisible(window) ||
-                classOf(window) != L"#32770")
-                return TRUE;
-            s.found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-HWND findDescendant(HWND parent, const wchar_t* className) {
-    struct Search {
-        const wchar_t* className;
-        HWND found = nullptr;
-    } search{className};
-    EnumChildWindows(
-        parent,
-        [](HWND window, LPARAM param) -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(param);
-            if (classOf(window) != s.className) return TRUE;
-            s.found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-std::vector<std::wstring> viewItems(HWND list) {
-    std::vector<std::wstring> items;
-    const auto count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        wchar_t text[512] = {};
-        LVITEMW item{};
-        item.pszText = text;
-        item.cchTextMax = 512;
-        SendMessageW(list, LVM_GETITEMTEXTW, i, reinterpret_cast<LPARAM>(&item));
-        items.emplace_back(text);
-    }
-    return items;
-}
-
-bool contains(const std::vector<std::wstring>& items, const std::wstring& item) {
-    return std::find(items.begin(), items.end(), item) != items.end();
-}
-
-// Whether the dialog lists a file, with or without its extension shown.
-bool listsFile(const std::vector<std::wstring>& items, const std::wstring& name) {
-    return contains(items, name) || contains(items, name.substr(0, name.rfind(L'.')));
-}
 
 struct Seen {
     bool dialogShown = false;
@@ -118,6 +51,8 @@ struct Script {
     std::optional<std::wstring> openName; // typed and opened; none presses Cancel
 };
 
+// The user at the dialog, on a thread of its own. Every wait ends early once the dialog call has
+// returned: then no dialog is coming, or it has gone.
 class DialogDriver {
   public:
     explicit DialogDriver(Script script) : thread_([this, script] { run(script); }) {}
@@ -132,28 +67,13 @@ class DialogDriver {
     }
 
   private:
-    template <typename Condition> bool waitFor(Condition condition, int milliseconds) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        while (!done_ && std::chrono::steady_clock::now() < end) {
-            if (condition()) return true;
-            Sleep(20);
-        }
-        return false;
-    }
-
-    std::vector<std::wstring> settledItems(HWND list) {
-        std::vector<std::wstring> items;
-        waitFor([&] { return !(items = viewItems(list)).empty(); }, 3000);
-        return items;
-    }
-
     void run(const Script& script) {
+        const std::function<bool()> returned = [this] { return done_.load(); };
         HWND dialog = nullptr;
-        if (!waitFor([&] { return (dialog = findOwnDialog(nullptr)) != nullptr; }, 20000)) return;
+        waitUntil([&] { return returned() || (dialog = findOwnDialog()) != nullptr; });
+        if (!dialog) return;
         seen_.dialogShown = true;
-        HWND list = nullptr;
-        waitFor([&] { return (list = findDescendant(dialog, L"SysListView32")) != nullptr; }, 3000);
-        seen_.items = settledItems(list);
+        seen_.items = dialogItems(dialog, returned);
 
         HWND types = GetDlgItem(dialog, kFileTypeCombo);
         const auto count = static_cast<int>(SendMessageW(types, CB_GETCOUNT, 0, 0));
@@ -165,10 +85,16 @@ class DialogDriver {
         seen_.selectedType = static_cast<int>(SendMessageW(types, CB_GETCURSEL, 0, 0));
 
         if (script.switchToType > 0) {
+            const std::vector<std::wstring> before = seen_.items;
             SendMessageW(types, CB_SETCURSEL, script.switchToType - 1, 0);
             SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kFileTypeCombo, CBN_SELCHANGE),
                          reinterpret_cast<LPARAM>(types));
-            seen_.itemsAfterTypeSwitch = settledItems(list);
+            // The view refills with the new filter.
+            HWND list = findDescendant(dialog, L"SysListView32");
+            waitUntil([&] {
+                return returned() || (!(seen_.itemsAfterTypeSwitch = viewItems(list)).empty() &&
+                                      seen_.itemsAfterTypeSwitch != before);
+            });
         }
 
         if (script.openName) {
@@ -179,18 +105,13 @@ class DialogDriver {
             press(dialog, IDCANCEL);
         }
         // Whatever went wrong, do not leave the test thread blocked in the dialog.
-        while (!waitFor([&] { return !IsWindow(dialog); }, 5000) && !done_) {
+        while (!waitUntil([&] { return !IsWindow(dialog) || returned(); })) {
             if (HWND other = findOwnDialog(dialog)) {
                 seen_.anotherWindowAppeared = true;
                 press(other, IDOK);
             }
             press(dialog, IDCANCEL);
         }
-    }
-
-    static void press(HWND dialog, int button) {
-        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
     }
 
     std::atomic<bool> done_{false};

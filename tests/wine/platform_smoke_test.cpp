@@ -1,5 +1,9 @@
 // The Windows test set-up itself: sndfile.dll beside the program loads with the wide API, exports
 // what the plug-in binds, and writes and reads back every codec we ship through wide (non-ASCII) paths.
+#include "SampleFormatTable.h"
+#include "slots/AudioFileLibrary.h"
+#include "support/LibraryFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -11,28 +15,16 @@
 
 namespace {
 
-// libsndfile's ABI, as far as this test uses it.
-struct SfInfo {
-    int64_t frames;
-    int samplerate;
-    int channels;
-    int format;
-    int sections;
-    int seekable;
-};
-struct SndFile;
-constexpr int kRead = 0x10;
-constexpr int kWrite = 0x20;
-constexpr int kWav = 0x010000, kFlac = 0x170000, kOgg = 0x200000;
-constexpr int kPcm16 = 0x0002, kPcm24 = 0x0003, kFloat = 0x0006, kVorbis = 0x0060, kOpus = 0x0064;
+using namespace sampleformats;
 
+// What this test calls of the library: the plug-in's three functions and a few more.
 struct Sndfile {
-    SndFile* (*wcharOpen)(const wchar_t* path, int mode, SfInfo* info);
-    int (*close)(SndFile* file);
-    int64_t (*writefDouble)(SndFile* file, const double* frames, int64_t count);
-    int64_t (*readfDouble)(SndFile* file, double* frames, int64_t count);
-    int64_t (*readDouble)(SndFile* file, double* items, int64_t count);
-    const char* (*strError)(SndFile* file);
+    AudioFileLibrary::OpenFn wcharOpen;
+    AudioFileLibrary::CloseFn close;
+    int64_t (*writefDouble)(SNDFILE* file, const double* frames, int64_t count);
+    int64_t (*readfDouble)(SNDFILE* file, double* frames, int64_t count);
+    AudioFileLibrary::ReadFn readDouble;
+    const char* (*strError)(SNDFILE* file);
 };
 
 std::wstring programFolder() {
@@ -122,14 +114,14 @@ TEST_F(SndfileDll, EveryShippedCodecRoundTripsThroughAWidePath) {
     for (const Codec& codec : codecs) {
         SCOPED_TRACE(testing::Message() << codec.format);
         const std::wstring path = file(codec.name);
-        SfInfo info{0, kRate, kChannels, codec.format, 0, 0};
-        SndFile* out = api.wcharOpen(path.c_str(), kWrite, &info);
+        SF_INFO info{0, kRate, kChannels, codec.format, 0, 0};
+        SNDFILE* out = api.wcharOpen(path.c_str(), libraryfiles::kWriteMode, &info);
         ASSERT_NE(out, nullptr) << api.strError(nullptr);
         EXPECT_EQ(api.writefDouble(out, written.data(), kFrames), kFrames);
         EXPECT_EQ(api.close(out), 0);
 
-        SfInfo readInfo{};
-        SndFile* in = api.wcharOpen(path.c_str(), kRead, &readInfo);
+        SF_INFO readInfo{};
+        SNDFILE* in = api.wcharOpen(path.c_str(), SFM_READ, &readInfo);
         ASSERT_NE(in, nullptr) << api.strError(nullptr);
         EXPECT_EQ(readInfo.channels, kChannels);
         EXPECT_EQ(readInfo.samplerate, kRate);
@@ -148,8 +140,8 @@ TEST_F(SndfileDll, EveryShippedCodecRoundTripsThroughAWidePath) {
 }
 
 TEST_F(SndfileDll, OpeningAMissingFileFailsWithAReason) {
-    SfInfo info{};
-    EXPECT_EQ(api.wcharOpen(file(L"missing.wav").c_str(), kRead, &info), nullptr);
+    SF_INFO info{};
+    EXPECT_EQ(api.wcharOpen(file(L"missing.wav").c_str(), SFM_READ, &info), nullptr);
     EXPECT_STRNE(api.strError(nullptr), "No Error.");
 }
 

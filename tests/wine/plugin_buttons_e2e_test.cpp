@@ -5,8 +5,9 @@
 #include "BlockProcessor.h"
 #include "PluginInstance.h"
 #include "StateBuilder.h"
-#include "editor_wine_desktop.h"
-#include "file_dialog_user.h"
+#include "module_instance.h"
+#include "support/editor_wine_desktop.h"
+#include "support/file_dialog_user.h"
 #include "testing/PluginTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -41,17 +42,8 @@ constexpr int kFolderParam = 1 + kSlot, kPreviousParam = 13 + kSlot, kNextParam 
 constexpr RECT kFolderButton{277, 250, 347, 320};
 constexpr POINT kFolderCentre{312, 285}, kPreviousCentre{311, 246}, kNextCentre{311, 326};
 
-constexpr UINT kRunOnUiThread = WM_APP + 1;
-
-// The host's window, which also runs a closure of another thread on this one (inside whatever message
-// loop is running here, the dialog's included).
-LRESULT CALLBACK hostWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == kRunOnUiThread) {
-        (*reinterpret_cast<const std::function<void()>*>(lParam))();
-        return 1;
-    }
-    return DefWindowProcW(hwnd, msg, wParam, lParam);
-}
+// The editor's frame timer runs at 60 Hz: this many ticks are half a second.
+constexpr int kHalfASecondOfFrames = 30;
 
 std::string describe(const RecordedEdit& edit) {
     const std::string id = std::to_string(edit.id);
@@ -80,17 +72,14 @@ class PluginButtons : public ::testing::Test {
             << "the editor needs a display: run under scripts/with-wine";
         ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
         comInitialised_ = true;
-        SetWindowLongPtrW(host_.hwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(hostWindowProc));
 
         kit_ = folder_.makeFolder("kit");
         for (int i = 0; i < 3; ++i) {
             samples_.push_back(host::testing::makeTestSample(i + 1, kSampleFrames));
             ASSERT_TRUE(host::testing::writeTestSample(kitFile(i), samples_.back()));
         }
-        const host::PluginModule& module = host::testing::sharedPluginModule();
-        std::string error;
-        instance_ = PluginInstance::create(module, module.classes().at(0).cid, u"Test Host", error);
-        ASSERT_TRUE(instance_) << error;
+        instance_ = newInstance();
+        ASSERT_TRUE(instance_);
         ASSERT_TRUE(instance_->restoreState(host::testing::stateWithSlots({{kSlot, kitFile(1)}})));
         ASSERT_TRUE(instance_->setupProcessing(44100.0, kBlock, kSample64)); // loads b.wav
         host::BlockProcessorOptions options;
@@ -100,14 +89,19 @@ class PluginButtons : public ::testing::Test {
         ASSERT_TRUE(block_->activateBus(kOutput, kSlot, true));
         ASSERT_TRUE(instance_->start());
 
+        openView();
+        restingFolderButton_ = folderButtonPixels();
+    }
+
+    // A new editor in the host's window, once it has painted itself.
+    void openView() {
+        const RetrievedMessages paints(WM_PAINT, host_.hwnd());
         view_ = instance_->controller()->createView("editor");
         ASSERT_NE(view_, nullptr);
         ASSERT_EQ(view_->attached(host_.hwnd(), kPlatformTypeHWND), kResultOk);
-        pumpFor(200);
         editor_ = GetWindow(host_.hwnd(), GW_CHILD);
         ASSERT_NE(editor_, nullptr);
-        restingFolderButton_ = folderButtonPixels();
-        ASSERT_FALSE(restingFolderButton_.empty());
+        ASSERT_TRUE(pumpUntil([&] { return paints.count() > 0; })) << "the editor never painted";
     }
 
     void TearDown() override {
@@ -180,12 +174,11 @@ class PluginButtons : public ::testing::Test {
         return region;
     }
 
-    // From the user's thread: runs `work` on this thread, inside whatever loop dispatches messages here.
-    bool onUiThread(const std::function<void()>& work) const {
-        DWORD_PTR result = 0;
-        return SendMessageTimeoutW(host_.hwnd(), kRunOnUiThread, 0, reinterpret_cast<LPARAM>(&work),
-                                   SMTO_NORMAL, 10000, &result) != 0 &&
-               result == 1;
+    // Runs `input` as the user while this thread dispatches messages, until the host has `newEdits` more
+    // edits from the editor.
+    bool userActs(const std::function<void()>& input, size_t newEdits) {
+        const size_t before = edits().size();
+        return whileUserActs(input, [&] { return edits().size() >= before + newEdits; });
     }
 
     // What the user saw and did at the dialog of one folder-button click.
@@ -202,27 +195,41 @@ class PluginButtons : public ::testing::Test {
     DialogVisit clickFolderButton(const std::optional<std::wstring>& name,
                                   const std::function<void()>& meanwhile = nullptr) {
         DialogVisit visit;
-        whileUserActs([&] {
+        const size_t before = edits().size();
+        std::atomic<int> uiTurns{0};
+        const auto user = [&] {
             moveTo(kFolderCentre.x, kFolderCentre.y);
             leftDown();
-            visit.openedBeforeRelease = waitUntil([] { return findOwnDialog() != nullptr; }, 500);
+            // The press has reached the host, and the UI thread's own loop came round after it: its
+            // handler has returned, and had it opened the dialog, the dialog would be up now.
+            waitUntil([&] { return edits().size() >= before + 2; });
+            const int turn = uiTurns;
+            waitUntil([&] { return uiTurns > turn; });
+            visit.openedBeforeRelease = findOwnDialog() != nullptr;
             leftUp();
-            HWND dialog = waitForDialog();
+            HWND dialog = nullptr;
+            waitUntil([&] { return (dialog = findOwnDialog()) != nullptr; });
             if (!dialog) return;
+            // Away from the editor, whose pixels are read meanwhile.
+            SetWindowPos(dialog, nullptr, 1150, 420, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
             visit.opened = true;
             visit.items = dialogItems(dialog);
             visit.buttonShownPressed =
-                waitUntil([&] { return folderButtonPixels() != restingFolderButton_; }, 2000);
+                waitUntil([&] { return folderButtonPixels() != restingFolderButton_; });
             if (meanwhile) meanwhile();
             visit.closed = answer(dialog, name);
-        });
+        };
+        // The gesture ends once the dialog has closed: begin, 0, 1, back to 0, end.
+        whileUserActs(
+            user, [&] { return edits().size() >= before + 5; }, &uiTurns);
         return visit;
     }
 
     static void expectOpenedInTheKit(const DialogVisit& visit) {
         EXPECT_FALSE(visit.openedBeforeRelease);
-        ASSERT_TRUE(visit.opened) << "no dialog within " << kDialogWaitMs << " ms of the release";
-        EXPECT_TRUE(lists(visit.items, L"a") && lists(visit.items, L"b") && lists(visit.items, L"c"))
+        ASSERT_TRUE(visit.opened) << "no dialog within " << kPatience.count() << " s of the release";
+        EXPECT_TRUE(listsFile(visit.items, L"a.wav") && listsFile(visit.items, L"b.wav") &&
+                    listsFile(visit.items, L"c.wav"))
             << "the dialog did not open in slot 3's folder";
         EXPECT_TRUE(visit.closed);
     }
@@ -251,7 +258,7 @@ TEST_F(PluginButtons, FolderButtonOpensTheDialogOnReleaseAndLoadsThePick) {
     // Back to 0 for the host (inside the gesture) and for the editor.
     EXPECT_EQ(instance_->controller()->getParamNormalized(kFolderParam), 0.0);
     EXPECT_EQ(edits(), (Edits{"begin 4", "edit 4=0", "edit 4=1", "edit 4=0", "end 4"}));
-    EXPECT_TRUE(waitUntil([&] { return folderButtonPixels() == restingFolderButton_; }, 1000));
+    EXPECT_TRUE(pumpUntil([&] { return folderButtonPixels() == restingFolderButton_; }));
     EXPECT_EQ(playSlot(), expectedSound(&samples_[2]));
 }
 
@@ -277,21 +284,24 @@ TEST_F(PluginButtons, CancelReloadsTheCurrentFileAsItIsOnDiskNow) {
         const Edits all = edits();
         EXPECT_EQ(Edits(all.begin() + static_cast<long>(editsBefore), all.end()),
                   (Edits{"begin 4", "edit 4=0", "edit 4=1", "edit 4=0", "end 4"}));
-        EXPECT_TRUE(waitUntil([&] { return folderButtonPixels() == restingFolderButton_; }, 1000));
+        EXPECT_TRUE(pumpUntil([&] { return folderButtonPixels() == restingFolderButton_; }));
         EXPECT_EQ(playSlot(), expectedSound(c.heard));
     }
 }
 
 TEST_F(PluginButtons, ArrowsStepOnThePressThroughTheFolderAndStopAtItsEnds) {
     // Pressed and held: one step at once, none while held, none on the release.
-    whileUserActs([] {
-        moveTo(kNextCentre.x, kNextCentre.y);
-        leftDown();
-    });
+    ASSERT_TRUE(userActs(
+        [] {
+            moveTo(kNextCentre.x, kNextCentre.y);
+            leftDown();
+        },
+        2));
     EXPECT_EQ(slotPath(), kitFile(2));
-    whileUserActs([] { Sleep(800); });
+    const RetrievedMessages ticks(WM_TIMER, host_.hwnd());
+    ASSERT_TRUE(pumpUntil([&] { return ticks.count() >= kHalfASecondOfFrames; }));
     EXPECT_EQ(slotPath(), kitFile(2));
-    whileUserActs([] { leftUp(); });
+    ASSERT_TRUE(userActs([] { leftUp(); }, 2));
     EXPECT_EQ(slotPath(), kitFile(2));
     EXPECT_EQ(edits(), (Edits{"begin 28", "edit 28=1", "edit 28=0", "end 28"}));
     EXPECT_EQ(instance_->controller()->getParamNormalized(kNextParam), 0.0);
@@ -300,18 +310,20 @@ TEST_F(PluginButtons, ArrowsStepOnThePressThroughTheFolderAndStopAtItsEnds) {
     // Past the last file the path stays, and the file is read again.
     const TestSample rewritten = host::testing::makeTestSample(9, kSampleFrames);
     ASSERT_TRUE(host::testing::writeTestSample(kitFile(2), rewritten));
-    whileUserActs([] { click(kNextCentre.x, kNextCentre.y); });
+    ASSERT_TRUE(userActs([] { click(kNextCentre.x, kNextCentre.y); }, 4));
     EXPECT_EQ(slotPath(), kitFile(2));
     EXPECT_EQ(playSlot(), expectedSound(&rewritten));
 
     // A double-click is two presses: c, b, a. Before the first file the path stays too.
-    whileUserActs([] {
-        click(kPreviousCentre.x, kPreviousCentre.y);
-        click(kPreviousCentre.x, kPreviousCentre.y);
-    });
+    ASSERT_TRUE(userActs(
+        [] {
+            click(kPreviousCentre.x, kPreviousCentre.y);
+            click(kPreviousCentre.x, kPreviousCentre.y);
+        },
+        8));
     EXPECT_EQ(slotPath(), kitFile(0));
     EXPECT_EQ(instance_->controller()->getParamNormalized(kPreviousParam), 0.0);
-    whileUserActs([] { click(kPreviousCentre.x, kPreviousCentre.y); });
+    ASSERT_TRUE(userActs([] { click(kPreviousCentre.x, kPreviousCentre.y); }, 4));
     EXPECT_EQ(slotPath(), kitFile(0));
     EXPECT_EQ(playSlot(), expectedSound(&samples_[0]));
 }
@@ -322,29 +334,37 @@ TEST_F(PluginButtons, RightClicksAndHostChangesRunNoCommand) {
     std::atomic<int> dialogs{0};
     // Presses Cancel on any dialog that shows up, so that a wrongly opened one cannot block this thread.
     std::thread watcher([&] {
-        while (!stop) {
-            if (HWND dialog = findOwnDialog()) {
-                ++dialogs;
-                answer(dialog, std::nullopt);
-            }
-            Sleep(20);
+        for (;;) {
+            HWND dialog = nullptr;
+            waitUntil([&] { return stop || (dialog = findOwnDialog()) != nullptr; });
+            if (stop) return;
+            if (!dialog) continue;
+            ++dialogs;
+            answer(dialog, std::nullopt);
         }
     });
 
-    whileUserActs([] {
-        for (const POINT& at : {kFolderCentre, kPreviousCentre, kNextCentre})
-            rightClick(at.x, at.y);
-    });
+    // The pointer's arrival at the sentinel point after the clicks shows that they have been handled.
+    const int sentinels = host_.sentinelsSeen();
+    EXPECT_TRUE(whileUserActs(
+        [] {
+            for (const POINT& at : {kFolderCentre, kPreviousCentre, kNextCentre})
+                rightClick(at.x, at.y);
+            sendSentinel();
+        },
+        [&] { return host_.sentinelsSeen() > sentinels; }));
 
+    // The editor shows the host's value without acting on it.
+    const auto shows = [&](double value) {
+        return pumpUntil([&] { return (folderButtonPixels() == restingFolderButton_) == (value == 0.0); });
+    };
     IEditController* controller = instance_->controller();
     for (const double value : {1.0, 0.0}) {
         for (ParamID id = 1; id <= 36; ++id)
             EXPECT_EQ(controller->setParamNormalized(id, value), kResultOk);
-        pumpFor(150);
-        // The editor shows the host's value without acting on it.
-        EXPECT_EQ(folderButtonPixels() == restingFolderButton_, value == 0.0);
+        EXPECT_TRUE(shows(value)) << value;
     }
-
+    // Changes in process reach the editor on its frame timer, where a command would run.
     for (const double value : {1.0, 0.0}) {
         for (ParamID id = 1; id <= 36; ++id) {
             int32 index = 0;
@@ -353,8 +373,8 @@ TEST_F(PluginButtons, RightClicksAndHostChangesRunNoCommand) {
             queue->addPoint(0, value, index);
         }
         EXPECT_EQ(block_->process(kBlock), kResultOk);
+        EXPECT_TRUE(shows(value)) << value;
     }
-    pumpFor(500);
     stop = true;
     watcher.join();
 
@@ -368,7 +388,7 @@ TEST_F(PluginButtons, HostClosesTheEditorWhileTheDialogIsOpen) {
     bool closedInside = false;
     const DialogVisit visit = clickFolderButton(L"a.wav", [&] {
         const HWND editor = editor_;
-        EXPECT_TRUE(onUiThread([&] { closeView(); }));
+        EXPECT_TRUE(host_.runOnWindowThread([&] { closeView(); }));
         closedInside = !IsWindow(editor);
     });
     expectOpenedInTheKit(visit);
@@ -380,12 +400,8 @@ TEST_F(PluginButtons, HostClosesTheEditorWhileTheDialogIsOpen) {
     EXPECT_EQ(instance_->controller()->getParamNormalized(kFolderParam), 0.0);
 
     // A new editor works, and its folder button rests.
-    view_ = instance_->controller()->createView("editor");
-    ASSERT_NE(view_, nullptr);
-    ASSERT_EQ(view_->attached(host_.hwnd(), kPlatformTypeHWND), kResultOk);
-    pumpFor(200);
-    editor_ = GetWindow(host_.hwnd(), GW_CHILD);
+    openView();
     EXPECT_TRUE(folderButtonPixels() == restingFolderButton_) << "the folder button is not at rest";
-    whileUserActs([] { click(kNextCentre.x, kNextCentre.y); });
+    ASSERT_TRUE(userActs([] { click(kNextCentre.x, kNextCentre.y); }, 4));
     EXPECT_EQ(slotPath(), kitFile(1));
 }

@@ -3,6 +3,7 @@
 // sounds later. Built natively (Tessivar.so) and for Windows (Tessivar.vst3 under Wine).
 #include "BlockProcessor.h"
 #include "PluginInstance.h"
+#include "module_instance.h"
 #include "testing/PluginTestSupport.h"
 #include "vst3/SlotStatus.h"
 
@@ -25,14 +26,6 @@ namespace {
 constexpr int kSlots = 12;
 constexpr int kBlock = 256;
 constexpr ParamID kBypassId = 65536;
-
-std::unique_ptr<PluginInstance> newInstance() {
-    const host::PluginModule& module = host::testing::sharedPluginModule();
-    std::string error;
-    auto instance = PluginInstance::create(module, module.classes().at(0).cid, u"Test Host", error);
-    EXPECT_TRUE(instance) << error;
-    return instance;
-}
 
 BlockProcessorOptions offlineOptions() {
     BlockProcessorOptions o;

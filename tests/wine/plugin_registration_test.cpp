@@ -1,7 +1,8 @@
 // What a host sees of the real module through the VST3 ABI: factory, class, buses, parameters, units,
 // MIDI mapping.
 #include "PluginInstance.h"
-#include "host_parameter_table.h"
+#include "module_instance.h"
+#include "support/host_parameter_table.h"
 #include "testing/PluginTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +20,6 @@ const host::ClassDescription& onlyClass() {
     static const std::vector<host::ClassDescription> classes = sharedPluginModule().classes();
     EXPECT_EQ(classes.size(), 1u);
     return classes.at(0);
-}
-
-std::unique_ptr<host::PluginInstance> newInstance() {
-    std::string error;
-    auto instance = host::PluginInstance::create(sharedPluginModule(), onlyClass().cid, u"Test Host", error);
-    EXPECT_TRUE(instance) << error;
-    return instance;
 }
 
 } // namespace

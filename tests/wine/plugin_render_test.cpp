@@ -3,6 +3,7 @@
 #include "BlockProcessor.h"
 #include "MidiRenderer.h"
 #include "PluginInstance.h"
+#include "module_instance.h"
 #include "testing/PluginTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,14 +25,6 @@ constexpr int kSlots = 12;
 constexpr int kBlock = 64;
 constexpr int kNoteOffset = 10;
 constexpr int kSampleFrames = 100;
-
-std::unique_ptr<PluginInstance> newInstance(const WideString& hostName = u"Test Host") {
-    const host::PluginModule& module = host::testing::sharedPluginModule();
-    std::string error;
-    auto instance = PluginInstance::create(module, module.classes().at(0).cid, hostName, error);
-    EXPECT_TRUE(instance) << error;
-    return instance;
-}
 
 // Twelve different samples, one per slot, in a folder that lives as long as the fixture.
 class PluginRender : public ::testing::Test {
@@ -202,9 +195,7 @@ TEST_F(PluginRender, InstancesCreatedOnTwoThreadsAtOnce) {
     int played[2] = {0, 0};
     auto work = [&](int thread) {
         for (int i = 0; i < kPerThread; ++i) {
-            std::string error;
-            const host::PluginModule& module = host::testing::sharedPluginModule();
-            auto instance = PluginInstance::create(module, module.classes().at(0).cid, u"Test Host", error);
+            auto instance = newInstance();
             if (!instance || !instance->restoreState(state_) ||
                 !instance->setupProcessing(44100.0, kBlock, kSample64))
                 continue;

@@ -3,6 +3,7 @@
 #include "PluginInstance.h"
 #include "StateBuilder.h"
 #include "com/MemoryStream.h"
+#include "module_instance.h"
 #include "testing/PluginTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,6 @@ using host::MemoryStreamOptions;
 using host::PluginInstance;
 
 namespace {
-
-std::unique_ptr<PluginInstance> newInstance(const WideString& hostName = u"Test Host") {
-    const host::PluginModule& module = host::testing::sharedPluginModule();
-    std::string error;
-    auto instance = PluginInstance::create(module, module.classes().at(0).cid, hostName, error);
-    EXPECT_TRUE(instance) << error;
-    return instance;
-}
 
 std::vector<uint8_t> savedState(const PluginInstance& instance) {
     std::vector<uint8_t> bytes;

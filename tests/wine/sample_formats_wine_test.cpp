@@ -1,9 +1,9 @@
 // Every format through the real module and the real sndfile.dll: each slot plays exactly the values the
 // library's own decode of the whole file gives, bit for bit, whether kept as floats or as doubles.
 #include "BlockProcessor.h"
-#include "LibraryFiles.h"
 #include "PluginInstance.h"
 #include "SampleFormatTable.h"
+#include "support/LibraryFiles.h"
 #include "testing/PluginTestSupport.h"
 
 #include <gtest/gtest.h>

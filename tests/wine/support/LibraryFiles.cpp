@@ -10,8 +10,6 @@ namespace libraryfiles {
 
 namespace {
 
-constexpr int kWriteMode = 0x20; // SFM_WRITE
-
 struct Functions {
     AudioFileLibrary::OpenFn open = nullptr;
     AudioFileLibrary::CloseFn close = nullptr;

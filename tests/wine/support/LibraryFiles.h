@@ -6,6 +6,9 @@
 
 namespace libraryfiles {
 
+// The library's mode for writing a file (SFM_WRITE).
+constexpr int kWriteMode = 0x20;
+
 // False when sndfile.dll is missing beside the program or lacks a function these helpers call.
 bool available();
 
