@@ -62,7 +62,7 @@ struct EditorView : ::testing::Test {
 
 TEST_F(EditorView, ResizerDraggedWithTheMouseStopsAtHalfAndDoubleScale) {
     ASSERT_NE(ui(), nullptr);
-    whilePumping(
+    inputUntil(
         [] {
             moveTo(1014, 374);
             leftDown();
@@ -75,7 +75,7 @@ TEST_F(EditorView, ResizerDraggedWithTheMouseStopsAtHalfAndDoubleScale) {
     EXPECT_EQ(clientSize(editorWindow()).cx, 2048);
     EXPECT_EQ(clientSize(editorWindow()).cy, 768);
 
-    whilePumping(
+    inputUntil(
         [] {
             moveTo(10, 10);
             leftUp();
@@ -86,7 +86,7 @@ TEST_F(EditorView, ResizerDraggedWithTheMouseStopsAtHalfAndDoubleScale) {
     EXPECT_EQ(clientSize(editorWindow()).cx, 512);
 
     // A double-click on the resizer (20 pixels square in the corner of the small window) resets it.
-    ASSERT_TRUE(whilePumpingAll(host, [] {
+    ASSERT_TRUE(inputAndSentinel(host, [] {
         click(505, 185);
         click(505, 185);
     }));
@@ -98,7 +98,7 @@ TEST_F(EditorView, ResizerDraggedWithTheMouseStopsAtHalfAndDoubleScale) {
 }
 
 TEST_F(EditorView, ReopensAtTheLastScaleWithTheSameControls) {
-    whilePumping(
+    inputUntil(
         [] {
             moveTo(1014, 374);
             leftDown();
@@ -123,7 +123,7 @@ TEST_F(EditorView, ReopensAtTheLastScaleWithTheSameControls) {
     EXPECT_EQ(ui()->GetControlWithTag(1)->GetRECT(), IRECT(37, 250, 107, 320));
 
     // The same button is where the scale puts it.
-    whilePumping([scale] { click(static_cast<int>(72 * scale), static_cast<int>(285 * scale)); },
+    inputUntil([scale] { click(static_cast<int>(72 * scale), static_cast<int>(285 * scale)); },
                  [&] { return plugin->events.size() >= 4; });
     EXPECT_EQ(plugin->events, (Events{"begin 1", "edit 1=0", "edit 1=1", "end 1"}));
 }
@@ -143,7 +143,7 @@ TEST_F(EditorView, HostClosesTheEditorWhileAButtonHandlerRunsAModalLoop) {
         ASSERT_TRUE(pumpUntil([&] { return view == nullptr; }));
         closedInside = !IsWindow(editor) && GetUI(*plugin) == nullptr;
     };
-    whilePumping([] { click(232, 285); }, [&] { return plugin->events.size() >= 4; }); // folder D
+    inputUntil([] { click(232, 285); }, [&] { return plugin->events.size() >= 4; }); // folder D
     EXPECT_TRUE(closedInside);
     EXPECT_EQ(plugin->events, (Events{"begin 3", "edit 3=0", "edit 3=1", "end 3"}));
 
@@ -151,6 +151,6 @@ TEST_F(EditorView, HostClosesTheEditorWhileAButtonHandlerRunsAModalLoop) {
     plugin->onUIChange = nullptr;
     plugin->events.clear();
     open();
-    whilePumping([] { click(70, 245); }, [&] { return plugin->events.size() >= 4; });
+    inputUntil([] { click(70, 245); }, [&] { return plugin->events.size() >= 4; });
     EXPECT_EQ(plugin->events, (Events{"begin 13", "edit 13=1", "edit 13=0", "end 13"}));
 }

@@ -66,7 +66,7 @@ TEST_F(EditorWindow, OpensAsAChildOfTheHostWithTheModulesResources) {
 }
 
 TEST_F(EditorWindow, RealClicksGiveTheButtonsValueSequences) {
-    whilePumping(
+    inputUntil(
         [] {
             click(72, 285);  // folder C
             click(951, 245); // previous-file B
@@ -79,14 +79,14 @@ TEST_F(EditorWindow, RealClicksGiveTheButtonsValueSequences) {
 
     // Pressed, dragged off the editor and released there: the release still reaches the button.
     plugin.events.clear();
-    whilePumping(
+    inputUntil(
         [] {
             moveTo(392, 285); // folder E
             leftDown();
         },
         [&] { return plugin.events.size() >= 2; });
     EXPECT_EQ(plugin.events, (Events{"begin 5", "edit 5=0"}));
-    whilePumping(
+    inputUntil(
         [] {
             moveTo(1500, 700);
             leftUp();
@@ -96,7 +96,7 @@ TEST_F(EditorWindow, RealClicksGiveTheButtonsValueSequences) {
 
     // A double-click on an arrow steps twice and leaves it at rest; a right-click asks for the menu.
     plugin.events.clear();
-    whilePumping(
+    inputUntil(
         [] {
             click(630, 330); // next-file G
             click(630, 330);

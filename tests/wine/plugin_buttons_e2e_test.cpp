@@ -174,11 +174,14 @@ class PluginButtons : public ::testing::Test {
         return region;
     }
 
-    // Runs `input` as the user while this thread dispatches messages, until the host has `newEdits` more
-    // edits from the editor.
+    // Sends `input` and dispatches messages until the host has `newEdits` more edits from the editor; no
+    // dialog may open meanwhile.
     bool userActs(const std::function<void()>& input, size_t newEdits) {
+        const StrayDialogGuard dialogs;
         const size_t before = edits().size();
-        return whileUserActs(input, [&] { return edits().size() >= before + newEdits; });
+        const bool handled = inputUntil(input, [&] { return edits().size() >= before + newEdits; });
+        EXPECT_EQ(dialogs.count(), 0) << "a dialog opened";
+        return handled;
     }
 
     // What the user saw and did at the dialog of one folder-button click.
@@ -196,32 +199,32 @@ class PluginButtons : public ::testing::Test {
                                   const std::function<void()>& meanwhile = nullptr) {
         DialogVisit visit;
         const size_t before = edits().size();
-        std::atomic<int> uiTurns{0};
         const auto user = [&] {
-            moveTo(kFolderCentre.x, kFolderCentre.y);
-            leftDown();
-            // The press has reached the host, and the UI thread's own loop came round after it: its
-            // handler has returned, and had it opened the dialog, the dialog would be up now.
-            waitUntil([&] { return edits().size() >= before + 2; });
-            const int turn = uiTurns;
-            waitUntil([&] { return uiTurns > turn; });
-            visit.openedBeforeRelease = findOwnDialog() != nullptr;
-            leftUp();
             HWND dialog = nullptr;
-            waitUntil([&] { return (dialog = findOwnDialog()) != nullptr; });
+            while (waitUntil([&] { return (dialog = findOwnDialog()) != nullptr; })) {
+                // The button reports 1 on its release, before its dialog opens.
+                if (edits().size() >= before + 3) break;
+                visit.openedBeforeRelease = true;
+                answer(dialog, std::nullopt);
+            }
             if (!dialog) return;
             // Away from the editor, whose pixels are read meanwhile.
             SetWindowPos(dialog, nullptr, 1150, 420, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
             visit.opened = true;
             visit.items = dialogItems(dialog);
-            visit.buttonShownPressed =
-                waitUntil([&] { return folderButtonPixels() != restingFolderButton_; });
+            visit.buttonShownPressed = waitUntil([&] { return folderButtonPixels() != restingFolderButton_; });
             if (meanwhile) meanwhile();
             visit.closed = answer(dialog, name);
         };
+        const auto input = [&] {
+            moveTo(kFolderCentre.x, kFolderCentre.y);
+            leftDown();
+            // Handled once it has reached the host (and checked between messages: its handler returned).
+            pumpUntil([&] { return edits().size() >= before + 2; });
+            leftUp();
+        };
         // The gesture ends once the dialog has closed: begin, 0, 1, back to 0, end.
-        whileUserActs(
-            user, [&] { return edits().size() >= before + 5; }, &uiTurns);
+        whileUserActs(user, input, [&] { return edits().size() >= before + 5; });
         return visit;
     }
 
@@ -330,29 +333,15 @@ TEST_F(PluginButtons, ArrowsStepOnThePressThroughTheFolderAndStopAtItsEnds) {
 
 TEST_F(PluginButtons, RightClicksAndHostChangesRunNoCommand) {
     const std::string before = slotPath();
-    std::atomic<bool> stop{false};
-    std::atomic<int> dialogs{0};
     // Presses Cancel on any dialog that shows up, so that a wrongly opened one cannot block this thread.
-    std::thread watcher([&] {
-        for (;;) {
-            HWND dialog = nullptr;
-            waitUntil([&] { return stop || (dialog = findOwnDialog()) != nullptr; });
-            if (stop) return;
-            if (!dialog) continue;
-            ++dialogs;
-            answer(dialog, std::nullopt);
-        }
-    });
+    std::optional<StrayDialogGuard> dialogs;
+    dialogs.emplace();
 
     // The pointer's arrival at the sentinel point after the clicks shows that they have been handled.
-    const int sentinels = host_.sentinelsSeen();
-    EXPECT_TRUE(whileUserActs(
-        [] {
-            for (const POINT& at : {kFolderCentre, kPreviousCentre, kNextCentre})
-                rightClick(at.x, at.y);
-            sendSentinel();
-        },
-        [&] { return host_.sentinelsSeen() > sentinels; }));
+    EXPECT_TRUE(inputAndSentinel(host_, [] {
+        for (const POINT& at : {kFolderCentre, kPreviousCentre, kNextCentre})
+            rightClick(at.x, at.y);
+    }));
 
     // The editor shows the host's value without acting on it.
     const auto shows = [&](double value) {
@@ -375,10 +364,10 @@ TEST_F(PluginButtons, RightClicksAndHostChangesRunNoCommand) {
         EXPECT_EQ(block_->process(kBlock), kResultOk);
         EXPECT_TRUE(shows(value)) << value;
     }
-    stop = true;
-    watcher.join();
+    const int opened = dialogs->count();
+    dialogs.reset();
 
-    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(opened, 0);
     EXPECT_TRUE(edits().empty());
     EXPECT_EQ(slotPath(), before);
     EXPECT_EQ(playSlot(), expectedSound(&samples_[1]));

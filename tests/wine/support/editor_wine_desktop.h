@@ -1,11 +1,15 @@
 #pragma once
 // What the Windows editor tests need of a desktop: a host window at the screen's top-left corner (so
-// that its client pixels are screen pixels), real mouse input sent with SendInput from a second thread
-// while this thread runs the message loop, and the window's pixels read back.
+// that its client pixels are screen pixels), real mouse input (SendInput), and the window's pixels read
+// back.
+//
+// Input is sent from the thread that owns the windows, which then dispatches messages: Wine moves the X
+// pointer along with each injected move, and only the sending thread knows to ignore the stale motion
+// events that this brings back, which would otherwise pull the pointer back to an earlier place.
 //
 // Nothing here waits a fixed time: every wait lasts until a condition holds, at most kPatience, which is
 // generous for a loaded machine. Input has been handled once its effect shows; where the point is that
-// nothing shows, `sendSentinel` proves the input before it was handled (see there).
+// nothing shows, the sentinel proves that the input before it was handled (see sendSentinel).
 #include "framework/graphics/PixelImage.h"
 
 #include <windows.h>
@@ -15,7 +19,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
 
 namespace editor_desktop {
 
@@ -56,7 +59,7 @@ template <typename Done> bool waitUntil(Done done) {
     return true;
 }
 
-// --- Mouse input (from a thread other than the one that owns the windows) ---
+// --- Mouse input (from the thread that owns the windows) ---
 
 inline void sendMouse(DWORD flags, LONG dx = 0, LONG dy = 0) {
     INPUT in{};
@@ -193,33 +196,20 @@ class HostWindow {
     std::atomic<int> mSentinels{0};
 };
 
-// Runs `input` on its own thread while this thread dispatches messages, then sends the sentinel and
-// goes on until the host window has seen it: every event of `input` has then been handled. `input` must
-// leave no button held.
-inline bool whilePumpingAll(const HostWindow& host, const std::function<void()>& input) {
-    const int before = host.sentinelsSeen();
-    std::atomic<bool> sent{false};
-    std::thread sender([&] {
-        input();
-        sendSentinel();
-        sent = true;
-    });
-    const bool handled = pumpUntil([&] { return sent && host.sentinelsSeen() > before; });
-    sender.join();
-    return handled;
+// Sends `input`, then dispatches messages until `handled` holds (the input's effect); returns whether it
+// does.
+template <typename Handled> bool inputUntil(const std::function<void()>& input, Handled handled) {
+    input();
+    return pumpUntil(handled);
 }
 
-// Runs `input` on its own thread while this thread dispatches messages, then goes on until `handled`
-// holds (the input's effect); returns whether it does.
-template <typename Handled> bool whilePumping(const std::function<void()>& input, Handled handled) {
-    std::atomic<bool> sent{false};
-    std::thread sender([&] {
-        input();
-        sent = true;
-    });
-    const bool done = pumpUntil([&] { return sent && handled(); });
-    sender.join();
-    return done;
+// Sends `input` and the sentinel, then dispatches messages until the host window has seen the sentinel:
+// every event of `input` has then been handled. `input` must leave no button held.
+inline bool inputAndSentinel(const HostWindow& host, const std::function<void()>& input) {
+    const int before = host.sentinelsSeen();
+    input();
+    sendSentinel();
+    return pumpUntil([&] { return host.sentinelsSeen() > before; });
 }
 
 // Counts the messages of one kind that this thread takes from its queue for windows other than

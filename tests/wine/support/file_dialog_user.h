@@ -131,24 +131,51 @@ inline void closeStrayDialogs() {
     }
 }
 
-// Runs `user` on a second thread while this thread dispatches messages, then goes on until `handled`
-// holds (what the user did has had its effect), at most kPatience; returns whether it holds. Every wait
-// of the user is bounded, so this ends. `turns` counts the rounds of this thread's own message loop: a
-// round that ends after the user saw a message's effect shows that the message's handler returned.
+// Runs `user` on a second thread, then `input` on this one (mouse input, which may dispatch messages),
+// then dispatches messages until the user is done and `handled` holds (what they did has had its
+// effect), at most kPatience; returns whether it holds. Every wait of the user is bounded, so this ends.
 template <typename Handled>
-bool whileUserActs(const std::function<void()>& user, Handled handled, std::atomic<int>* turns = nullptr) {
+bool whileUserActs(const std::function<void()>& user, const std::function<void()>& input, Handled handled) {
     std::atomic<bool> done{false};
     std::thread hands([&] {
         user();
         closeStrayDialogs();
         done = true;
     });
-    const bool result = editor_desktop::pumpUntil([&] {
-        if (turns) ++*turns;
-        return done && handled();
-    });
+    input();
+    const bool result = editor_desktop::pumpUntil([&] { return done && handled(); });
     hands.join();
     return result;
 }
+
+// While it lives, presses Cancel on every dialog of this process that shows, so that one opened by
+// mistake cannot block the UI thread; counts them.
+class StrayDialogGuard {
+  public:
+    StrayDialogGuard() : thread_([this] { run(); }) {}
+    ~StrayDialogGuard() {
+        stop_ = true;
+        thread_.join();
+    }
+    StrayDialogGuard(const StrayDialogGuard&) = delete;
+    StrayDialogGuard& operator=(const StrayDialogGuard&) = delete;
+    int count() const { return count_; }
+
+  private:
+    void run() {
+        for (;;) {
+            HWND dialog = nullptr;
+            waitUntil([&] { return stop_ || (dialog = findOwnDialog()) != nullptr; });
+            if (stop_) return;
+            if (!dialog) continue;
+            ++count_;
+            answer(dialog, std::nullopt);
+        }
+    }
+
+    std::atomic<bool> stop_{false};
+    std::atomic<int> count_{0};
+    std::thread thread_; // last: it starts once the members it uses exist
+};
 
 } // namespace file_dialog_user
