@@ -17,12 +17,14 @@ namespace {
 std::atomic<size_t> gInUse{0};
 std::atomic<size_t> gPeak{0};
 
-void grew(void* p) {
-    if (!p) return;
+// Counts a new block, if any, and hands it on.
+void* grew(void* p) {
+    if (!p) return p;
     const size_t now = gInUse += malloc_usable_size(p);
     size_t peak = gPeak.load();
     while (now > peak && !gPeak.compare_exchange_weak(peak, now)) {
     }
+    return p;
 }
 void released(void* p) {
     if (p) gInUse -= malloc_usable_size(p);
@@ -31,14 +33,10 @@ void released(void* p) {
 
 extern "C" {
 void* malloc(size_t size) {
-    void* p = __libc_malloc(size);
-    grew(p);
-    return p;
+    return grew(__libc_malloc(size));
 }
 void* calloc(size_t n, size_t size) {
-    void* p = __libc_calloc(n, size);
-    grew(p);
-    return p;
+    return grew(__libc_calloc(n, size));
 }
 void* realloc(void* old, size_t size) {
     const size_t oldSize = old ? malloc_usable_size(old) : 0;
@@ -50,14 +48,11 @@ void* realloc(void* old, size_t size) {
     return p;
 }
 void* aligned_alloc(size_t alignment, size_t size) {
-    void* p = __libc_memalign(alignment, size);
-    grew(p);
-    return p;
+    return grew(__libc_memalign(alignment, size));
 }
 int posix_memalign(void** out, size_t alignment, size_t size) {
-    void* p = __libc_memalign(alignment, size);
+    void* p = grew(__libc_memalign(alignment, size));
     if (!p) return 12; // ENOMEM
-    grew(p);
     *out = p;
     return 0;
 }

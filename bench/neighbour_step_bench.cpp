@@ -37,22 +37,17 @@ void BM_ListDirectory(benchmark::State& state) {
 }
 BENCHMARK(BM_ListDirectory)->Unit(benchmark::kMicrosecond);
 
-// range(0): how far into the listing the start entry lies, in tenths; 10 means the end.
-void BM_StepNext(benchmark::State& state) {
+// range(0): how far into the listing the start entry lies, in tenths; 10 means the end (for a step to the
+// next entry, the last one that has a next).
+template <StepDirection kDirection> void BM_Step(benchmark::State& state) {
     const auto& entries = tenThousandEntries().entryPaths;
-    const WideString& start = entries[std::min(entries.size() - 2, entries.size() * state.range(0) / 10)];
+    const size_t last = entries.size() - (kDirection == StepDirection::Next ? 2 : 1);
+    const WideString& start = entries[std::min(last, entries.size() * state.range(0) / 10)];
     for (auto _ : state)
-        benchmark::DoNotOptimize(findNeighbourPath(start, StepDirection::Next));
+        benchmark::DoNotOptimize(findNeighbourPath(start, kDirection));
 }
-BENCHMARK(BM_StepNext)->Arg(5)->Arg(10)->Unit(benchmark::kMicrosecond);
-
-void BM_StepPrevious(benchmark::State& state) {
-    const auto& entries = tenThousandEntries().entryPaths;
-    const WideString& start = entries[std::min(entries.size() - 1, entries.size() * state.range(0) / 10)];
-    for (auto _ : state)
-        benchmark::DoNotOptimize(findNeighbourPath(start, StepDirection::Previous));
-}
-BENCHMARK(BM_StepPrevious)->Arg(5)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Step, StepDirection::Next)->Arg(5)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Step, StepDirection::Previous)->Arg(5)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "BlockProcessor.h"
 #include "LoadBenchFiles.h"
 #include "PluginInstance.h"
+#include "RenderOutputs.h"
 #include "StateBuilder.h"
 #include "plugin/Tessivar.h"
 #include "testing/PluginTestSupport.h"
@@ -49,7 +50,7 @@ void BM_ProcessThroughAbi(benchmark::State& state) {
     }
     host::BlockProcessorOptions options;
     options.sampleRate = kSampleRate;
-    options.maxSamplesPerBlock = nFrames;
+    options.blockSize = nFrames;
     options.symbolicSampleSize = sampleSize;
     host::BlockProcessor block(*instance, options);
     for (int bus = 0; bus < block.outputBusCount(); ++bus)
@@ -72,10 +73,7 @@ void BM_ProcessThroughAbi(benchmark::State& state) {
     }
     if (block.output(0, 0, nFrames - 1) == 0.0 && block.output(11, 1, nFrames - 1) == 0.0)
         state.SkipWithError("the slots were silent");
-    state.SetItemsProcessed(state.iterations() * nFrames);
-    state.counters["ns_per_frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * nFrames),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    benchfiles::reportPerFrame(state, nFrames);
 }
 
 void BM_BareRender(benchmark::State& state) {
@@ -84,11 +82,7 @@ void BM_BareRender(benchmark::State& state) {
     for (int slot = 0; slot < kNumNoteSlots; ++slot)
         plugin.setSlotPath(slot, platform::fromUtf8(benchFile()));
     plugin.waitForLoads(SlotLoader::kLongestWait);
-    std::vector<std::vector<double>> buffers(2 * kNumNoteSlots,
-                                             std::vector<double>(static_cast<size_t>(nFrames)));
-    std::vector<sample*> outputs;
-    for (auto& b : buffers)
-        outputs.push_back(b.data());
+    benchfiles::RenderOutputs outputs(nFrames);
 
     int64_t rendered = kFileFrames;
     for (auto _ : state) {
@@ -98,16 +92,13 @@ void BM_BareRender(benchmark::State& state) {
             rendered = 0;
         }
         const auto started = std::chrono::steady_clock::now();
-        plugin.ProcessBlock(nullptr, outputs.data(), nFrames);
+        plugin.ProcessBlock(nullptr, outputs.channels.data(), nFrames);
         benchmark::ClobberMemory();
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
         rendered += nFrames;
     }
-    state.SetItemsProcessed(state.iterations() * nFrames);
-    state.counters["ns_per_frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * nFrames),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    benchfiles::reportPerFrame(state, nFrames);
 }
 
 void BM_CreateInstance(benchmark::State& state) {

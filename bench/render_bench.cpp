@@ -2,6 +2,7 @@
 // physical limit). Files whose values floats hold exactly (float WAV here) play from 32-bit floats, others
 // (32-bit integer WAV) from doubles. The 64-frame case also reports its share of real time at 48 kHz.
 #include "LoadBenchFiles.h"
+#include "RenderOutputs.h"
 #include "plugin/Tessivar.h"
 
 #include <benchmark/benchmark.h>
@@ -27,11 +28,7 @@ struct PlayingInstance {
 void BM_RenderTwelveStereoSlots(benchmark::State& state) {
     const int nFrames = static_cast<int>(state.range(0));
     PlayingInstance instance(state.range(1) != 0);
-    std::vector<std::vector<double>> buffers(2 * kNumNoteSlots,
-                                             std::vector<double>(static_cast<size_t>(nFrames)));
-    std::vector<sample*> outputs;
-    for (auto& b : buffers)
-        outputs.push_back(b.data());
+    benchfiles::RenderOutputs outputs(nFrames);
     int64_t rendered = kFileFrames;
     for (auto _ : state) {
         if (rendered + nFrames > kFileFrames) { // restart every slot before the files end
@@ -39,14 +36,11 @@ void BM_RenderTwelveStereoSlots(benchmark::State& state) {
                 instance.plugin.ProcessMidiMsg(IMidiMsg(0, 0x90, note, 100));
             rendered = 0;
         }
-        instance.plugin.ProcessBlock(nullptr, outputs.data(), nFrames);
+        instance.plugin.ProcessBlock(nullptr, outputs.channels.data(), nFrames);
         benchmark::ClobberMemory();
         rendered += nFrames;
     }
-    state.SetItemsProcessed(state.iterations() * nFrames);
-    state.counters["ns_per_frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * nFrames),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    benchfiles::reportPerFrame(state, nFrames);
     const double secondsOfAudio = nFrames / 48000.0;
     state.counters["share_of_real_time"] =
         benchmark::Counter(secondsOfAudio * static_cast<double>(state.iterations()),
@@ -66,10 +60,7 @@ void BM_MemcpySameBytes(benchmark::State& state) {
         benchmark::ClobberMemory();
         at += bytes;
     }
-    state.SetItemsProcessed(state.iterations() * nFrames);
-    state.counters["ns_per_frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * nFrames),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    benchfiles::reportPerFrame(state, nFrames);
 }
 
 } // namespace

@@ -95,7 +95,7 @@ void BM_FullReloadPeakHeap(benchmark::State& state) {
     if (!instance) return state.SkipWithError("cannot open the project");
     host::BlockProcessorOptions options;
     options.sampleRate = 48000.0;
-    options.maxSamplesPerBlock = kBlock;
+    options.blockSize = kBlock;
     host::BlockProcessor block(*instance, options);
     if (!instance->start()) return state.SkipWithError("cannot start");
     const double fileBytes = static_cast<double>(benchfiles::minuteOfAudio(false).decodedBytes);

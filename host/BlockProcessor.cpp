@@ -27,7 +27,7 @@ BlockProcessor::BlockProcessor(PluginInstance& instance, const BlockProcessorOpt
 }
 
 void BlockProcessor::allocate(Bus& bus) const {
-    const size_t frames = static_cast<size_t>(options_.maxSamplesPerBlock);
+    const size_t frames = static_cast<size_t>(options_.blockSize);
     for (int32 c = 0; c < bus.channels; ++c) {
         if (options_.symbolicSampleSize == kSample32) {
             bus.samples32.emplace_back(frames, 0.0f);

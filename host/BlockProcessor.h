@@ -2,6 +2,7 @@
 // Drives process() block by block: owns the audio buffers of every bus, the event list, the parameter
 // changes and the process context, and lays them out in ProcessData the way hosts do.
 #include "PluginInstance.h"
+#include "ProcessingSetup.h"
 #include "com/HostEventList.h"
 #include "com/HostParameterChanges.h"
 
@@ -11,10 +12,7 @@
 
 namespace host {
 
-struct BlockProcessorOptions {
-    double sampleRate = 44100.0;
-    vst3::int32 maxSamplesPerBlock = 512;
-    vst3::int32 symbolicSampleSize = vst3::kSample32;
+struct BlockProcessorOptions : ProcessingSetup {
     vst3::int32 processMode = vst3::kRealtime;
     // Inactive output buses get null channel pointers instead of buffers, as some hosts do.
     bool nullBuffersForInactiveBuses = false;
@@ -31,7 +29,7 @@ class BlockProcessor {
     HostEventList& events() { return *events_.get(); }
     HostParameterChanges& parameterChanges() { return *inputChanges_.get(); }
 
-    // One process call of `frames` frames (0 to maxSamplesPerBlock); output buffers are cleared first.
+    // One process call of `frames` frames (0 to blockSize); output buffers are cleared first.
     vst3::tresult process(vst3::int32 frames);
 
     int outputBusCount() const { return static_cast<int>(outputs_.size()); }

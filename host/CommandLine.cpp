@@ -47,6 +47,14 @@ bool toInt(const std::string& text, int& value) {
 
 } // namespace
 
+ProcessingSetup processingSetupOf(const CommandLine& line) {
+    ProcessingSetup setup;
+    setup.sampleRate = line.sampleRate;
+    setup.blockSize = line.blockSize;
+    setup.symbolicSampleSize = line.precision == 64 ? vst3::kSample64 : vst3::kSample32;
+    return setup;
+}
+
 bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& line, std::string& error) {
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];

@@ -1,5 +1,7 @@
 #pragma once
 // The host program's command line: a command, its positional arguments and options.
+#include "ProcessingSetup.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +24,9 @@ struct CommandLine {
     bool answerMessageBoxes = false;
     bool quiet = false; // no progress line
 };
+
+// The processing set-up the command line asks for.
+ProcessingSetup processingSetupOf(const CommandLine& line);
 
 // Fills `line`; on a usage error returns false with the reason in error.
 bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& line, std::string& error);

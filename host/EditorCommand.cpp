@@ -1,5 +1,6 @@
 #include "EditorCommand.h"
 
+#include "CommandSupport.h"
 #include "PluginInstance.h"
 
 #include <cstdio>
@@ -25,11 +26,6 @@ namespace {
 
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr wchar_t kWindowClass[] = L"TessivarHostEditorWindow";
-
-void say(const std::string& line) {
-    std::fprintf(stdout, "%s\n", line.c_str());
-    std::fflush(stdout);
-}
 
 // The window's outer size for a client area of width x height.
 void fitClientArea(HWND window, int width, int height) {
@@ -156,14 +152,8 @@ int editorCommand(const CommandLine& line, const PluginModule& module, const Cla
     }
     const float contentScale = screenshot && number > 0 ? static_cast<float>(number) : 1.f;
 
-    std::string error;
-    std::unique_ptr<PluginInstance> instance =
-        PluginInstance::create(module, pluginClass.cid, platform::fromUtf8(line.hostName), error);
-    if (!instance) {
-        say("cannot create an instance: " + error);
-        return 1;
-    }
-    if (state && !instance->restoreState(*state)) say("warning: the plug-in did not accept the state");
+    const std::unique_ptr<PluginInstance> instance = commandInstance(line, module, pluginClass, state);
+    if (!instance) return 1;
     ComPtr<vst3::IPlugView> view =
         ComPtr<vst3::IPlugView>::adopt(instance->controller()->createView("editor"));
     if (!view || view->isPlatformTypeSupported(vst3::kPlatformTypeHWND) != vst3::kResultTrue) {

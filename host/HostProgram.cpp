@@ -1,6 +1,7 @@
 #include "HostProgram.h"
 
 #include "CommandLine.h"
+#include "CommandSupport.h"
 #include "EditorCommand.h"
 #include "FileVersion.h"
 #include "MessageBoxWatcher.h"
@@ -15,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <optional>
 
 namespace host {
@@ -23,14 +23,6 @@ namespace host {
 namespace {
 
 constexpr const char* kAudioModuleClass = "Audio Module Class";
-
-std::mutex gOutputMutex; // the message-box watcher prints from its own thread
-
-void say(const std::string& line) {
-    std::lock_guard<std::mutex> lock(gOutputMutex);
-    std::fprintf(stdout, "%s\n", line.c_str());
-    std::fflush(stdout);
-}
 
 bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
     std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
@@ -98,19 +90,11 @@ int renderCommand(const CommandLine& line, const PluginModule& module, const Cla
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::u8path(line.positional[2]), ignored);
 
-    std::string error;
-    std::unique_ptr<PluginInstance> instance =
-        PluginInstance::create(module, c.cid, platform::fromUtf8(line.hostName), error);
-    if (!instance) {
-        say("cannot create an instance: " + error);
-        return 1;
-    }
-    if (!instance->restoreState(state)) say("warning: the plug-in did not accept the state");
+    const std::unique_ptr<PluginInstance> instance = commandInstance(line, module, c, state);
+    if (!instance) return 1;
 
     RenderOptions options;
-    options.sampleRate = line.sampleRate;
-    options.blockSize = line.blockSize;
-    options.symbolicSampleSize = line.precision == 64 ? vst3::kSample64 : vst3::kSample32;
+    options.setup = processingSetupOf(line);
     options.outputFolder = line.positional[2];
     options.progress = line.quiet ? nullptr : stderr;
     const RenderResult result = renderMidi(*instance, midi.sequence, options);
@@ -159,14 +143,8 @@ int moduleInfoCommand(const CommandLine& line, const PluginModule& module) {
 
 int stateCommand(const CommandLine& line, const PluginModule& module, const ClassDescription& c,
                  const std::optional<std::vector<uint8_t>>& state) {
-    std::string error;
-    std::unique_ptr<PluginInstance> instance =
-        PluginInstance::create(module, c.cid, platform::fromUtf8(line.hostName), error);
-    if (!instance) {
-        say("cannot create an instance: " + error);
-        return 1;
-    }
-    if (state && !instance->restoreState(*state)) say("warning: the plug-in did not accept the state");
+    const std::unique_ptr<PluginInstance> instance = commandInstance(line, module, c, state);
+    if (!instance) return 1;
     std::vector<uint8_t> saved;
     if (!instance->saveState(saved)) {
         say("the plug-in saved no state");
@@ -226,9 +204,7 @@ int runHostProgram(const std::vector<std::string>& arguments) {
     if (line.command == "state") return stateCommand(line, *module, *c, stateGiven ? state : std::nullopt);
     if (line.command == "bench") {
         ProcessBenchmarkOptions options;
-        options.sampleRate = line.sampleRate;
-        options.blockSize = line.blockSize;
-        options.symbolicSampleSize = line.precision == 64 ? vst3::kSample64 : vst3::kSample32;
+        options.setup = processingSetupOf(line);
         options.seconds = line.seconds;
         options.instances = line.instances;
         options.hostName = platform::fromUtf8(line.hostName);

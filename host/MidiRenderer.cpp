@@ -95,16 +95,14 @@ RenderResult renderMidi(PluginInstance& instance, const MidiSequence& sequence,
         result.error = "the plug-in has no audio outputs";
         return result;
     }
-    if (!instance.setupProcessing(options.sampleRate, options.blockSize, options.symbolicSampleSize,
-                                  kOffline)) {
+    if (!instance.setupProcessing(options.setup.sampleRate, options.setup.blockSize,
+                                  options.setup.symbolicSampleSize, kOffline)) {
         result.error = "the plug-in refused the processing set-up";
         return result;
     }
     reportSlots(instance, options.progress);
     BlockProcessorOptions blockOptions;
-    blockOptions.sampleRate = options.sampleRate;
-    blockOptions.maxSamplesPerBlock = options.blockSize;
-    blockOptions.symbolicSampleSize = options.symbolicSampleSize;
+    static_cast<ProcessingSetup&>(blockOptions) = options.setup;
     blockOptions.processMode = kOffline;
     BlockProcessor block(instance, blockOptions);
     for (int bus = 0; bus < block.outputBusCount(); ++bus)
@@ -119,8 +117,9 @@ RenderResult renderMidi(PluginInstance& instance, const MidiSequence& sequence,
     for (size_t bus = 0; bus < busInfo.size(); ++bus) {
         BusRender render{busInfo[bus].name,
                          options.outputFolder + "/" + busFileName(busInfo[bus].name, int(bus)), 0.0};
-        writers.push_back(std::make_unique<WavFileWriter>(
-            render.file, kOutputChannels, static_cast<int>(options.sampleRate), WavSampleFormat::Float32));
+        writers.push_back(std::make_unique<WavFileWriter>(render.file, kOutputChannels,
+                                                          static_cast<int>(options.setup.sampleRate),
+                                                          WavSampleFormat::Float32));
         if (!writers.back()->isOpen()) {
             result.error = "cannot write " + render.file;
             instance.stop();
@@ -130,7 +129,7 @@ RenderResult renderMidi(PluginInstance& instance, const MidiSequence& sequence,
     }
 
     const auto framesAt = [&](double seconds) {
-        return static_cast<int64>(std::llround(seconds * options.sampleRate));
+        return static_cast<int64>(std::llround(seconds * options.setup.sampleRate));
     };
     const int64 sequenceEnd = framesAt(sequence.endSeconds);
     const int64 hardEnd = sequenceEnd + framesAt(options.maxTailSeconds);
@@ -140,9 +139,9 @@ RenderResult renderMidi(PluginInstance& instance, const MidiSequence& sequence,
     size_t nextEvent = 0;
     int64 position = 0;
     int64 silentFrames = 0;
-    std::vector<double> interleaved(static_cast<size_t>(options.blockSize) * kOutputChannels);
+    std::vector<double> interleaved(static_cast<size_t>(options.setup.blockSize) * kOutputChannels);
     while (position < hardEnd && (position < sequenceEnd || silentFrames < silenceToStop)) {
-        const int32 frames = static_cast<int32>(std::min<int64>(options.blockSize, hardEnd - position));
+        const int32 frames = static_cast<int32>(std::min<int64>(options.setup.blockSize, hardEnd - position));
         for (; nextEvent < sequence.events.size(); ++nextEvent) {
             const int64 at = std::max<int64>(position, framesAt(sequence.events[nextEvent].seconds));
             if (at >= position + frames) break;
@@ -170,7 +169,7 @@ RenderResult renderMidi(PluginInstance& instance, const MidiSequence& sequence,
         }
         silentFrames = silent ? silentFrames + frames : 0;
         position += frames;
-        progress.update(static_cast<double>(position) / options.sampleRate);
+        progress.update(static_cast<double>(position) / options.setup.sampleRate);
     }
     progress.finish();
     instance.stop();
@@ -179,7 +178,7 @@ RenderResult renderMidi(PluginInstance& instance, const MidiSequence& sequence,
     for (auto& writer : writers)
         written = writer->close() && written;
     if (!written && result.error.empty()) result.error = "writing the output files failed";
-    result.seconds = static_cast<double>(position) / options.sampleRate;
+    result.seconds = static_cast<double>(position) / options.setup.sampleRate;
     result.ok = result.error.empty();
     return result;
 }

@@ -2,6 +2,7 @@
 // Plays a MIDI sequence through a plug-in instance offline and writes one stereo WAV file per output bus.
 #include "MidiFileReader.h"
 #include "PluginInstance.h"
+#include "ProcessingSetup.h"
 
 #include <cstdio>
 #include <string>
@@ -10,9 +11,7 @@
 namespace host {
 
 struct RenderOptions {
-    double sampleRate = 44100.0;
-    vst3::int32 blockSize = 512;
-    vst3::int32 symbolicSampleSize = vst3::kSample32;
+    ProcessingSetup setup;
     std::string outputFolder;          // UTF-8; files are named after the buses
     double maxTailSeconds = 10.0;      // after the last event, render on until silence, at most this long
     double silenceToStopSeconds = 0.5; // this much silence on every bus ends the tail

@@ -7,13 +7,6 @@ namespace host {
 namespace fs = std::filesystem;
 
 namespace {
-#ifdef _WIN32
-constexpr const char* kArchitectureFolder = "x86_64-win";
-constexpr const char* kModuleExtension = ".vst3";
-#else
-constexpr const char* kArchitectureFolder = "x86_64-linux";
-constexpr const char* kModuleExtension = ".so";
-#endif
 
 // Without trailing separators, so that "Tessivar.vst3\" names the bundle as well.
 fs::path trimmed(const std::string& path) {

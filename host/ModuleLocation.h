@@ -6,6 +6,15 @@
 
 namespace host {
 
+// The bundle's folder for this platform's module file, and that file's extension.
+#ifdef _WIN32
+constexpr const char* kArchitectureFolder = "x86_64-win";
+constexpr const char* kModuleExtension = ".vst3";
+#else
+constexpr const char* kArchitectureFolder = "x86_64-linux";
+constexpr const char* kModuleExtension = ".so";
+#endif
+
 // The module file for a path (UTF-8): the bundle's file for this platform, or the path itself.
 std::string moduleFileOf(const std::string& path);
 // The module's name: the path's last component without its extension ("Tessivar").

@@ -45,14 +45,13 @@ bool runProcessBenchmark(const PluginModule& module, const TUID cid, const std::
 
     std::unique_ptr<PluginInstance> instance = PluginInstance::create(module, cid, options.hostName, error);
     if (!instance || !instance->restoreState(state) ||
-        !instance->setupProcessing(options.sampleRate, options.blockSize, options.symbolicSampleSize)) {
+        !instance->setupProcessing(options.setup.sampleRate, options.setup.blockSize,
+                                   options.setup.symbolicSampleSize)) {
         std::fprintf(out, "cannot prepare the instance for processing\n");
         return false;
     }
     BlockProcessorOptions blockOptions;
-    blockOptions.sampleRate = options.sampleRate;
-    blockOptions.maxSamplesPerBlock = options.blockSize;
-    blockOptions.symbolicSampleSize = options.symbolicSampleSize;
+    static_cast<ProcessingSetup&>(blockOptions) = options.setup;
     BlockProcessor block(*instance, blockOptions);
     for (int bus = 0; bus < block.outputBusCount(); ++bus)
         block.activateBus(kOutput, bus, true);
@@ -61,26 +60,26 @@ bool runProcessBenchmark(const PluginModule& module, const TUID cid, const std::
         return false;
     }
 
-    const int64 total = static_cast<int64>(options.seconds * options.sampleRate);
-    const int64 retrigger = static_cast<int64>(kRetriggerSeconds * options.sampleRate);
+    const int64 total = static_cast<int64>(options.seconds * options.setup.sampleRate);
+    const int64 retrigger = static_cast<int64>(kRetriggerSeconds * options.setup.sampleRate);
     int64 nextTrigger = 0;
     std::vector<double> blocks;
     double sounding = 0.0;
-    for (int64 position = 0; position < total; position += options.blockSize) {
-        while (nextTrigger < position + options.blockSize) {
+    for (int64 position = 0; position < total; position += options.setup.blockSize) {
+        while (nextTrigger < position + options.setup.blockSize) {
             for (int note = 0; note < kNoteCount; ++note) {
                 Event e = makeNoteOn(static_cast<int32>(nextTrigger - position), 0, kFirstNote + note, 1.0f);
                 block.events().addEvent(e);
             }
             nextTrigger += retrigger;
         }
-        if (block.process(options.blockSize) != kResultOk) {
+        if (block.process(options.setup.blockSize) != kResultOk) {
             std::fprintf(out, "process() failed\n");
             return false;
         }
         blocks.push_back(std::chrono::duration<double, std::nano>(block.lastProcessDuration()).count());
         for (int bus = 0; bus < block.outputBusCount(); ++bus) {
-            sounding = std::max(sounding, std::fabs(block.output(bus, 0, options.blockSize - 1)));
+            sounding = std::max(sounding, std::fabs(block.output(bus, 0, options.setup.blockSize - 1)));
         }
     }
     instance->stop();
@@ -89,13 +88,14 @@ bool runProcessBenchmark(const PluginModule& module, const TUID cid, const std::
     for (double b : blocks)
         sum += b;
     const double meanNs = sum / static_cast<double>(blocks.size());
-    const double blockNs = options.blockSize / options.sampleRate * 1e9;
+    const double blockNs = options.setup.blockSize / options.setup.sampleRate * 1e9;
     std::fprintf(
         out,
         "process(), %d-bit, %d frames per block, %zu blocks, every slot retriggered each %.2f s:\n"
         "  mean %.0f ns per block (%.2f ns per frame), median %.0f ns, %.0fx faster than real time\n",
-        options.symbolicSampleSize == kSample32 ? 32 : 64, options.blockSize, blocks.size(),
-        kRetriggerSeconds, meanNs, meanNs / options.blockSize, blocks[blocks.size() / 2], blockNs / meanNs);
+        options.setup.symbolicSampleSize == kSample32 ? 32 : 64, options.setup.blockSize, blocks.size(),
+        kRetriggerSeconds, meanNs, meanNs / options.setup.blockSize, blocks[blocks.size() / 2],
+        blockNs / meanNs);
     if (sounding == 0.0) std::fprintf(out, "  note: every output was silent (no slot files loaded?)\n");
     return true;
 }

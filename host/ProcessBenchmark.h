@@ -1,6 +1,7 @@
 #pragma once
 // Timing mode of the host program: instance creation, and process() with every slot playing.
 #include "PluginModule.h"
+#include "ProcessingSetup.h"
 #include "platform/WideString.h"
 
 #include <cstdint>
@@ -10,9 +11,7 @@
 namespace host {
 
 struct ProcessBenchmarkOptions {
-    double sampleRate = 44100.0;
-    int blockSize = 512;
-    int symbolicSampleSize = 0; // vst3::kSample32
+    ProcessingSetup setup;
     double seconds = 30.0;
     int instances = 20;
     WideString hostName;

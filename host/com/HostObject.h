@@ -2,7 +2,7 @@
 // Reference counting and interface lookup for host-side objects that implement one VST3 interface.
 // Objects live on the heap, start with one reference and delete themselves when the last one goes.
 #include "ComPtr.h"
-#include "vst3/ReferenceCount.h"
+#include "vst3/ComObject.h"
 
 namespace host {
 
@@ -10,13 +10,7 @@ template <typename Interface> class HostObject : public Interface {
   public:
     vst3::tresult PLUGIN_API queryInterface(const vst3::TUID iid, void** obj) override {
         if (!obj) return vst3::kInvalidArgument;
-        if (vst3::uidEquals(iid, Interface::iid) || vst3::uidEquals(iid, vst3::FUnknown::iid)) {
-            addRef();
-            *obj = static_cast<Interface*>(this);
-            return vst3::kResultOk;
-        }
-        *obj = nullptr;
-        return vst3::kNoInterface;
+        return vst3::handOut(*this, vst3::interfaceOf<Interface>(this, iid), obj);
     }
     vst3::uint32 PLUGIN_API addRef() override { return references_.add(); }
     vst3::uint32 PLUGIN_API release() override {

@@ -1,5 +1,7 @@
 #include "JsonReader.h"
 
+#include "platform/WideString.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -68,10 +70,7 @@ class Reader {
     }
 
     bool parseObject(JsonValue& value, int depth) {
-        ++at_;
-        skipSpace();
-        if (at_ < text_.size() && text_[at_] == '}') return ++at_, true;
-        for (;;) {
+        return parseList('}', "expected ',' or '}'", [&] {
             skipSpace();
             std::string name;
             if (at_ >= text_.size() || text_[at_] != '"' || !parseString(name))
@@ -79,31 +78,31 @@ class Reader {
             skipSpace();
             if (at_ >= text_.size() || text_[at_++] != ':') return fail("expected ':'");
             value.members.emplace_back(name, JsonValue{});
-            if (!parseValue(value.members.back().second, depth + 1)) return false;
-            skipSpace();
-            if (at_ < text_.size() && text_[at_] == ',') {
-                ++at_;
-                continue;
-            }
-            if (at_ < text_.size() && text_[at_] == '}') return ++at_, true;
-            return fail("expected ',' or '}'");
-        }
+            return parseValue(value.members.back().second, depth + 1);
+        });
     }
 
     bool parseArray(JsonValue& value, int depth) {
+        return parseList(']', "expected ',' or ']'", [&] {
+            value.items.emplace_back();
+            return parseValue(value.items.back(), depth + 1);
+        });
+    }
+
+    // The entries of an object or an array, from its opening character to `close`, separated by ','.
+    template <typename Entry> bool parseList(char close, const char* malformed, Entry entry) {
         ++at_;
         skipSpace();
-        if (at_ < text_.size() && text_[at_] == ']') return ++at_, true;
+        if (at_ < text_.size() && text_[at_] == close) return ++at_, true;
         for (;;) {
-            value.items.emplace_back();
-            if (!parseValue(value.items.back(), depth + 1)) return false;
+            if (!entry()) return false;
             skipSpace();
             if (at_ < text_.size() && text_[at_] == ',') {
                 ++at_;
                 continue;
             }
-            if (at_ < text_.size() && text_[at_] == ']') return ++at_, true;
-            return fail("expected ',' or ']'");
+            if (at_ < text_.size() && text_[at_] == close) return ++at_, true;
+            return fail(malformed);
         }
     }
 
@@ -132,24 +131,6 @@ class Reader {
         return true;
     }
 
-    static void appendUtf8(std::string& out, unsigned code) {
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (code >> 18));
-            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-
     bool parseString(std::string& out) {
         ++at_;
         for (;;) {
@@ -169,18 +150,20 @@ class Reader {
                 continue;
             }
             if (escape != 'u') return fail("bad escape");
+            // UTF-16 code units, a surrogate pair in two escapes.
             unsigned code = 0;
             if (!hex4(code)) return false;
+            WideString units(1, static_cast<char16_t>(code));
             if (code >= 0xD800 && code < 0xDC00) {
                 unsigned low = 0;
                 if (text_.compare(at_, 2, "\\u") != 0) return fail("unpaired surrogate");
                 at_ += 2;
                 if (!hex4(low) || low < 0xDC00 || low >= 0xE000) return fail("unpaired surrogate");
-                code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                units += static_cast<char16_t>(low);
             } else if (code >= 0xDC00 && code < 0xE000) {
                 return fail("unpaired surrogate");
             }
-            appendUtf8(out, code);
+            out += platform::toUtf8(units);
         }
     }
 

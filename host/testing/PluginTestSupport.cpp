@@ -20,26 +20,16 @@ namespace host::testing {
 
 namespace fs = std::filesystem;
 
-namespace {
-#ifdef _WIN32
-constexpr const char* kModuleFile = "Tessivar.vst3";
-constexpr const char* kHostProgramFile = "tessivar-host.exe";
-#else
-constexpr const char* kModuleFile = "Tessivar.so";
-constexpr const char* kHostProgramFile = "tessivar-host";
-#endif
-} // namespace
-
 std::string programFolder() {
     return platform::toUtf8(platform::moduleFolder());
 }
 
 std::string pluginModulePath() {
-    return programFolder() + kModuleFile;
+    return programFolder() + TESSIVAR_MODULE_FILE;
 }
 
 std::string hostProgramPath() {
-    return programFolder() + kHostProgramFile;
+    return programFolder() + TESSIVAR_HOST_PROGRAM_FILE;
 }
 
 const PluginModule& sharedPluginModule() {

@@ -31,14 +31,6 @@ ClassDescription describedClass(const vst3::TUID cid, const std::string& name, c
     return c;
 }
 
-#ifdef _WIN32
-constexpr const char* kArchitectureFolder = "x86_64-win";
-constexpr const char* kModuleExtension = ".vst3";
-#else
-constexpr const char* kArchitectureFolder = "x86_64-linux";
-constexpr const char* kModuleExtension = ".so";
-#endif
-
 std::string text(const JsonValue* value) {
     return value && value->type == JsonValue::Type::String ? value->text : "<not a string>";
 }
@@ -109,10 +101,10 @@ TEST(ModuleInfo, NoClassesIsAnEmptyList) {
 TEST(ModuleLocation, ABundleFolderLeadsToItsModuleFileAndAFileToItself) {
     host::testing::TemporaryFolder folder;
     const std::filesystem::path bundle = std::filesystem::u8path(folder.file("Some Plug.vst3"));
-    const std::filesystem::path contents = bundle / "Contents" / kArchitectureFolder;
+    const std::filesystem::path contents = bundle / "Contents" / host::kArchitectureFolder;
     std::filesystem::create_directories(contents);
-    const std::string inner = (contents / (std::string("Some Plug") + kModuleExtension)).u8string();
-    const std::string single = folder.file(std::string("Single") + kModuleExtension);
+    const std::string inner = (contents / (std::string("Some Plug") + host::kModuleExtension)).u8string();
+    const std::string single = folder.file(std::string("Single") + host::kModuleExtension);
     std::ofstream(std::filesystem::u8path(single)) << "not a module";
 
     EXPECT_EQ(host::moduleFileOf(bundle.u8string()), inner);

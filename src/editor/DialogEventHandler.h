@@ -1,7 +1,7 @@
 #pragma once
 // The event sink registered with the file-open dialog while it is shown. It watches nothing: every
 // notification leaves the dialog as it is.
-#include "vst3/ReferenceCount.h"
+#include "vst3/ComObject.h"
 
 #include <shobjidl.h>
 #include <windows.h>

@@ -70,37 +70,13 @@ tresult PLUGIN_API IPlugVST3::queryInterface(const TUID iid, void** obj) {
     *obj = nullptr;
     if (!iid) return kInvalidArgument;
     // FUnknown and the plug-in base are reached through the component, as both bases occur twice.
-    if (uidEquals(iid, FUnknown::iid) || uidEquals(iid, vst3::IPluginBase::iid) ||
-        uidEquals(iid, IComponent::iid))
-        *obj = static_cast<IComponent*>(this);
-    else if (uidEquals(iid, IAudioProcessor::iid))
-        *obj = static_cast<IAudioProcessor*>(this);
-    else if (uidEquals(iid, IEditController::iid))
-        *obj = static_cast<IEditController*>(this);
-    else if (uidEquals(iid, IEditController2::iid))
-        *obj = static_cast<IEditController2*>(this);
-    else if (uidEquals(iid, IUnitInfo::iid))
-        *obj = static_cast<IUnitInfo*>(this);
-    else if (uidEquals(iid, IMidiMapping::iid))
-        *obj = static_cast<IMidiMapping*>(this);
-    else if (uidEquals(iid, IConnectionPoint::iid))
-        *obj = static_cast<IConnectionPoint*>(this);
-    else if (uidEquals(iid, IProcessContextRequirements::iid))
-        *obj = static_cast<IProcessContextRequirements*>(this);
-    else if (uidEquals(iid, ChannelContext::IInfoListener::iid))
-        *obj = static_cast<ChannelContext::IInfoListener*>(this);
-    else if (!(*obj = queryExtension(iid)))
-        return kNoInterface;
-    addRef();
-    return kResultOk;
-}
-
-uint32 PLUGIN_API IPlugVST3::addRef() {
-    return mReferences.add();
-}
-
-uint32 PLUGIN_API IPlugVST3::release() {
-    return mReferences.release([this] { delete this; }); // virtual destructor: the plug-in's own runs first
+    void* found = uidEquals(iid, vst3::IPluginBase::iid)
+                      ? static_cast<IComponent*>(this)
+                      : interfaceOf<IComponent, IAudioProcessor, IEditController, IEditController2, IUnitInfo,
+                                    IMidiMapping, IConnectionPoint, IProcessContextRequirements,
+                                    ChannelContext::IInfoListener>(this, iid);
+    if (!found) found = queryExtension(iid);
+    return handOut(*this, found, obj);
 }
 
 // --- IPluginBase ---

@@ -19,10 +19,10 @@
 #include "framework/vst3/UnitList.h"
 #include "vst3/AudioProcessor.h"
 #include "vst3/ChannelContext.h"
+#include "vst3/ComObject.h"
 #include "vst3/EditController.h"
 #include "vst3/Messages.h"
 #include "vst3/MidiMapping.h"
-#include "vst3/ReferenceCount.h"
 #include "vst3/Units.h"
 
 #include <atomic>
@@ -57,8 +57,11 @@ class IPlugVST3 : public IPluginBase,
 
     // --- FUnknown --- [any]
     vst3::tresult PLUGIN_API queryInterface(const vst3::TUID iid, void** obj) override;
-    vst3::uint32 PLUGIN_API addRef() override;
-    vst3::uint32 PLUGIN_API release() override;
+    vst3::uint32 PLUGIN_API addRef() override { return mReferences.add(); }
+    // The virtual destructor: the plug-in's own runs first.
+    vst3::uint32 PLUGIN_API release() override {
+        return mReferences.release([this] { delete this; });
+    }
 
     // --- IPluginBase (component and controller alike) --- [UI]
     vst3::tresult PLUGIN_API initialize(vst3::FUnknown* context) override;

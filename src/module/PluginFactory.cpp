@@ -45,24 +45,7 @@ bool CPluginFactory::tryAddRef() {
 
 tresult PLUGIN_API CPluginFactory::queryInterface(const TUID iid, void** obj) {
     if (!obj) return kInvalidArgument;
-    *obj = nullptr;
-    if (!uidEquals(iid, FUnknown::iid) && !uidEquals(iid, IPluginFactory::iid) &&
-        !uidEquals(iid, IPluginFactory2::iid) && !uidEquals(iid, IPluginFactory3::iid))
-        return kNoInterface;
-    addRef();
-    *obj = static_cast<IPluginFactory3*>(this);
-    return kResultOk;
-}
-
-uint32 PLUGIN_API CPluginFactory::addRef() {
-    return mReferences.add();
-}
-
-uint32 PLUGIN_API CPluginFactory::release() {
-    return mReferences.release([this] {
-        if (mOnLastRelease) mOnLastRelease(this);
-        delete this;
-    });
+    return handOut(*this, interfaceOf<IPluginFactory3, IPluginFactory2, IPluginFactory>(this, iid), obj);
 }
 
 tresult PLUGIN_API CPluginFactory::getFactoryInfo(PFactoryInfo* info) {

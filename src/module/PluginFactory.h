@@ -1,8 +1,8 @@
 #pragma once
 // The module's class factory: its factory information and the classes it creates, each with its class
 // information and a creation function. It answers in all three forms (IPluginFactory, 2 and 3).
+#include "vst3/ComObject.h"
 #include "vst3/Factory.h"
-#include "vst3/ReferenceCount.h"
 
 #include <cstddef>
 #include <vector>
@@ -28,8 +28,13 @@ class CPluginFactory final : public vst3::IPluginFactory3 {
 
     // [any]
     vst3::tresult PLUGIN_API queryInterface(const vst3::TUID iid, void** obj) override;
-    vst3::uint32 PLUGIN_API addRef() override;
-    vst3::uint32 PLUGIN_API release() override;
+    vst3::uint32 PLUGIN_API addRef() override { return mReferences.add(); }
+    vst3::uint32 PLUGIN_API release() override {
+        return mReferences.release([this] {
+            if (mOnLastRelease) mOnLastRelease(this);
+            delete this;
+        });
+    }
 
     // [any]
     vst3::tresult PLUGIN_API getFactoryInfo(vst3::PFactoryInfo* info) override;

@@ -5,17 +5,20 @@
 
 namespace platform {
 
+// The library's file name, looked for beside the module, and the name of its open-by-path function,
+// which takes a NativePath.
 #ifdef _WIN32
 using NativePathChar = wchar_t;
+constexpr char16_t kAudioFileLibraryFileName[] = u"sndfile.dll";
+constexpr char kAudioFileLibraryOpenSymbol[] = "sf_wchar_open";
 #else
 using NativePathChar = char;
+constexpr char16_t kAudioFileLibraryFileName[] = u"libsndfile.so.1";
+// The POSIX library has no wide-character open; it takes UTF-8 paths.
+constexpr char kAudioFileLibraryOpenSymbol[] = "sf_open";
 #endif
 using NativePath = std::basic_string<NativePathChar>;
 
-// The library's file name, looked for beside the module.
-WideString audioFileLibraryFileName();
-// Name of the library's open-by-path function that takes a NativePath.
-const char* audioFileLibraryOpenSymbol();
 NativePath toNativePath(const WideString& path);
 
 } // namespace platform

@@ -24,14 +24,14 @@ std::atomic<const AudioFileLibrary*> gBound{nullptr};
 // The binding proper; runs once per process under the binding lock.
 void bindOnce() {
     const WideString folder = platform::moduleFolder();
-    platform::LibraryHandle library = platform::loadLibrary(folder + platform::audioFileLibraryFileName());
+    platform::LibraryHandle library = platform::loadLibrary(folder + platform::kAudioFileLibraryFileName);
     if (!library) {
         platform::showMessageBox(kCaption, missingLibraryText(folder));
         return;
     }
     AudioFileLibrary found;
     found.open = reinterpret_cast<AudioFileLibrary::OpenFn>(
-        platform::librarySymbol(library, platform::audioFileLibraryOpenSymbol()));
+        platform::librarySymbol(library, platform::kAudioFileLibraryOpenSymbol));
     found.close = reinterpret_cast<AudioFileLibrary::CloseFn>(platform::librarySymbol(library, "sf_close"));
     found.read =
         reinterpret_cast<AudioFileLibrary::ReadFn>(platform::librarySymbol(library, "sf_read_double"));

@@ -1,37 +1,8 @@
 #include "FloatExactFormats.h"
 
-namespace {
+#include "AudioFileFormats.h"
 
-// The library's encodings (the low 16 bits of SF_INFO.format) that are exact as 32-bit floats.
-enum Encoding : int {
-    kPcmS8 = 0x0001,
-    kPcm16 = 0x0002,
-    kPcm24 = 0x0003,
-    kPcmU8 = 0x0005,
-    kFloat = 0x0006,
-    kUlaw = 0x0010,
-    kAlaw = 0x0011,
-    kImaAdpcm = 0x0012,
-    kMsAdpcm = 0x0013,
-    kGsm610 = 0x0020,
-    kVoxAdpcm = 0x0021,
-    kG721_32 = 0x0030,
-    kG723_24 = 0x0031,
-    kG723_40 = 0x0032,
-    kDwvw16 = 0x0041,
-    kDwvw24 = 0x0042,
-    kDpcm8 = 0x0050,
-    kDpcm16 = 0x0051,
-    kVorbis = 0x0060,
-    kOpus = 0x0064,
-    kAlac16 = 0x0070,
-    kAlac20 = 0x0071,
-    kAlac24 = 0x0072,
-    kMpegLayer3 = 0x0082,
-};
-constexpr int kEncodingMask = 0xFFFF;
-
-} // namespace
+using namespace sndfile;
 
 bool decodesToFloatValues(int format) {
     switch (format & kEncodingMask) {

@@ -1,5 +1,6 @@
 // Stepping through real folders: the order is whatever the file system delivers, so expectations are taken
 // from the listing itself.
+#include "neighbour_walk.h"
 #include "platform/DirectoryListing.h"
 #include "slots/NeighbourPath.h"
 
@@ -98,16 +99,9 @@ TEST_F(NeighbourPathTest, WalksTheWholeListingWithoutWrappingAround) {
     const std::vector<WideString> listing = entries(root_);
     ASSERT_EQ(listing.size(), 7u);
 
-    std::vector<WideString> forward{listing.front()};
-    for (WideString step; (step = findNeighbourPath(forward.back(), StepDirection::Next)) != forward.back();)
-        forward.push_back(step);
-    EXPECT_EQ(forward, listing);
-
-    std::vector<WideString> backward{listing.back()};
-    for (WideString step;
-         (step = findNeighbourPath(backward.back(), StepDirection::Previous)) != backward.back();)
-        backward.push_back(step);
-    EXPECT_EQ(backward, std::vector<WideString>(listing.rbegin(), listing.rend()));
+    EXPECT_EQ(walkNeighbours(listing.front(), StepDirection::Next), listing);
+    EXPECT_EQ(walkNeighbours(listing.back(), StepDirection::Previous),
+              std::vector<WideString>(listing.rbegin(), listing.rend()));
 }
 
 TEST_F(NeighbourPathTest, AOneFileFolderKeepsItsFile) {

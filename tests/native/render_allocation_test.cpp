@@ -2,7 +2,7 @@
 // twelve slots playing while files are replaced elsewhere.
 #include "BlockProcessor.h"
 #include "PluginInstance.h"
-#include "module_instance.h"
+#include "module_tests.h"
 #include "support/AllocationCounter.h"
 #include "support/RenderRig.h"
 #include "testing/PluginTestSupport.h"
@@ -15,6 +15,7 @@
 #include <optional>
 #include <thread>
 
+using moduletests::newInstance;
 using testaudio::RenderRig;
 
 TEST(RenderAllocations, NoneWhileTwelveSlotsPlayAndFilesAreReplaced) {
@@ -104,7 +105,7 @@ TEST(ProcessAllocations, NoneThroughTheModuleWhileFilesAreReplaced) {
     ASSERT_TRUE(instance);
     ASSERT_TRUE(instance->restoreState(states[0]));
     host::BlockProcessorOptions options;
-    options.maxSamplesPerBlock = 256;
+    options.blockSize = 256;
     ASSERT_TRUE(instance->setupProcessing(options.sampleRate, 256, options.symbolicSampleSize));
     host::BlockProcessor block(*instance, options);
     for (int bus = 0; bus < kNumNoteSlots; ++bus)

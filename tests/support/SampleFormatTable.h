@@ -1,53 +1,15 @@
 #pragma once
 // Audio file formats and the width that loading must keep each one in: 32-bit floats where every value
 // the library decodes is exact as a float, 64-bit otherwise. Shared by the native tests and the Wine
-// tests through sndfile.dll, which have no library header to take the codes from.
+// tests through sndfile.dll.
+#include "slots/AudioFileFormats.h"
+
 #include <ostream>
 #include <vector>
 
 namespace sampleformats {
 
-// The library's format codes (SF_INFO.format): a container or'ed with an encoding.
-enum Container : int {
-    kWav = 0x010000,
-    kAiff = 0x020000,
-    kAu = 0x030000,
-    kRaw = 0x040000,
-    kXi = 0x0F0000,
-    kFlac = 0x170000,
-    kCaf = 0x180000,
-    kOgg = 0x200000,
-    kMpeg = 0x230000,
-};
-enum Encoding : int {
-    kPcmS8 = 0x0001,
-    kPcm16 = 0x0002,
-    kPcm24 = 0x0003,
-    kPcm32 = 0x0004,
-    kPcmU8 = 0x0005,
-    kFloat = 0x0006,
-    kDouble = 0x0007,
-    kUlaw = 0x0010,
-    kAlaw = 0x0011,
-    kImaAdpcm = 0x0012,
-    kMsAdpcm = 0x0013,
-    kGsm610 = 0x0020,
-    kVoxAdpcm = 0x0021,
-    kG721_32 = 0x0030,
-    kG723_24 = 0x0031,
-    kG723_40 = 0x0032,
-    kDwvw16 = 0x0041,
-    kDwvw24 = 0x0042,
-    kDpcm8 = 0x0050,
-    kDpcm16 = 0x0051,
-    kVorbis = 0x0060,
-    kOpus = 0x0064,
-    kAlac16 = 0x0070,
-    kAlac20 = 0x0071,
-    kAlac24 = 0x0072,
-    kAlac32 = 0x0073,
-    kMpegLayer3 = 0x0082,
-};
+using namespace sndfile;
 
 struct FormatCase {
     const char* name;
@@ -107,7 +69,7 @@ inline void PrintTo(const FormatCase& c, std::ostream* out) {
 
 // Files that a library built without MPEG support cannot write (the Windows build's sndfile.dll).
 inline bool needsMpeg(const FormatCase& c) {
-    return (c.format & 0x0FFF0000) == kMpeg;
+    return (c.format & kContainerMask) == kMpeg;
 }
 
 } // namespace sampleformats

@@ -1,6 +1,7 @@
 // The chooser's audio type against the sndfile.dll that ships with the module (the copy beside this
 // program): the library's own list of the formats it reads, asked through sf_command.
 #include "editor/AudioFilePattern.h"
+#include "slots/AudioFileLibrary.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -19,15 +20,12 @@ struct SfFormatInfo {
     const char* name;
     const char* extension;
 };
-struct SfInfo {
-    long long frames;
-    int samplerate, channels, format, sections, seekable;
+enum FormatRequest : int {
+    kGetFormatMajorCount = 0x1030,
+    kGetFormatMajor = 0x1031,
+    kGetFormatSubtypeCount = 0x1032,
+    kGetFormatSubtype = 0x1033,
 };
-constexpr int kGetFormatMajorCount = 0x1030;
-constexpr int kGetFormatMajor = 0x1031;
-constexpr int kGetFormatSubtypeCount = 0x1032;
-constexpr int kGetFormatSubtype = 0x1033;
-constexpr int kOpenForReading = 0x10;
 
 class BundledLibrary {
   public:
@@ -52,8 +50,8 @@ class BundledLibrary {
     }
     // Whether the library opens the file the way the plug-in does (format left to the library).
     bool opens(const std::wstring& path) const {
-        SfInfo info{};
-        void* file = open_(path.c_str(), kOpenForReading, &info);
+        SF_INFO info{};
+        SNDFILE* file = open_(path.c_str(), SFM_READ, &info);
         if (file) close_(file);
         return file != nullptr;
     }
@@ -83,9 +81,8 @@ class BundledLibrary {
 
     HMODULE module_;
     int (*command_)(void*, int, void*, int) = function<int (*)(void*, int, void*, int)>("sf_command");
-    void* (*open_)(const wchar_t*, int,
-                   SfInfo*) = function<void* (*)(const wchar_t*, int, SfInfo*)>("sf_wchar_open");
-    int (*close_)(void*) = function<int (*)(void*)>("sf_close");
+    AudioFileLibrary::OpenFn open_ = function<AudioFileLibrary::OpenFn>("sf_wchar_open");
+    AudioFileLibrary::CloseFn close_ = function<AudioFileLibrary::CloseFn>("sf_close");
 };
 
 std::set<std::string> offeredExtensions() {

@@ -156,9 +156,7 @@ Outcome choose(const Script& script) {
 class FileChooserTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr)
-            << "the dialog needs a display: run under scripts/with-wine";
-        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+        ASSERT_TRUE(enterUiApartment());
         folder_ = fs::temp_directory_path() /
                   (L"tessivar-chooser-" + std::to_wstring(_getpid()) + L" \u00C4rger \U0001F941");
         fs::remove_all(folder_);

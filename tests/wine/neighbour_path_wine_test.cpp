@@ -1,5 +1,6 @@
 // Stepping through real folders with the Windows directory enumeration. The expected order is taken from
 // the listing itself (Wine delivers it sorted without regard to case; Windows file systems vary).
+#include "neighbour_walk.h"
 #include "platform/DirectoryListing.h"
 #include "slots/NeighbourPath.h"
 
@@ -94,16 +95,9 @@ TEST_F(NeighbourPathWineTest, WalksTheWholeListingWithoutWrappingAround) {
     const std::vector<WideString> expected = listing();
     ASSERT_EQ(expected.size(), 6u);
 
-    std::vector<WideString> forward{expected.front()};
-    for (WideString step; (step = findNeighbourPath(forward.back(), StepDirection::Next)) != forward.back();)
-        forward.push_back(step);
-    EXPECT_EQ(forward, expected);
-
-    std::vector<WideString> backward{expected.back()};
-    for (WideString step;
-         (step = findNeighbourPath(backward.back(), StepDirection::Previous)) != backward.back();)
-        backward.push_back(step);
-    EXPECT_EQ(backward, std::vector<WideString>(expected.rbegin(), expected.rend()));
+    EXPECT_EQ(walkNeighbours(expected.front(), StepDirection::Next), expected);
+    EXPECT_EQ(walkNeighbours(expected.back(), StepDirection::Previous),
+              std::vector<WideString>(expected.rbegin(), expected.rend()));
 }
 
 TEST_F(NeighbourPathWineTest, AOneFileFolderKeepsItsFile) {

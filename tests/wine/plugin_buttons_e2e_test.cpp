@@ -5,7 +5,7 @@
 #include "BlockProcessor.h"
 #include "PluginInstance.h"
 #include "StateBuilder.h"
-#include "module_instance.h"
+#include "module_tests.h"
 #include "support/editor_wine_desktop.h"
 #include "support/file_dialog_user.h"
 #include "testing/PluginTestSupport.h"
@@ -24,11 +24,7 @@
 
 using namespace editor_desktop;
 using namespace file_dialog_user;
-using namespace vst3;
-using host::BlockProcessor;
-using host::PluginInstance;
-using host::RecordedEdit;
-using host::testing::TestSample;
+using namespace moduletests;
 
 namespace {
 
@@ -68,9 +64,7 @@ using Edits = std::vector<std::string>;
 class PluginButtons : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr)
-            << "the editor needs a display: run under scripts/with-wine";
-        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+        ASSERT_TRUE(enterUiApartment());
         comInitialised_ = true;
 
         kit_ = folder_.makeFolder("kit");
@@ -83,7 +77,7 @@ class PluginButtons : public ::testing::Test {
         ASSERT_TRUE(instance_->restoreState(host::testing::stateWithSlots({{kSlot, kitFile(1)}})));
         ASSERT_TRUE(instance_->setupProcessing(44100.0, kBlock, kSample64)); // loads b.wav
         host::BlockProcessorOptions options;
-        options.maxSamplesPerBlock = kBlock;
+        options.blockSize = kBlock;
         options.symbolicSampleSize = kSample64;
         block_ = std::make_unique<BlockProcessor>(*instance_, options);
         ASSERT_TRUE(block_->activateBus(kOutput, kSlot, true));
@@ -212,7 +206,8 @@ class PluginButtons : public ::testing::Test {
             SetWindowPos(dialog, nullptr, 1150, 420, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
             visit.opened = true;
             visit.items = dialogItems(dialog);
-            visit.buttonShownPressed = waitUntil([&] { return folderButtonPixels() != restingFolderButton_; });
+            visit.buttonShownPressed =
+                waitUntil([&] { return folderButtonPixels() != restingFolderButton_; });
             if (meanwhile) meanwhile();
             visit.closed = answer(dialog, name);
         };

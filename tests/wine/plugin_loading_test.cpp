@@ -3,7 +3,7 @@
 // sounds later. Built natively (Tessivar.so) and for Windows (Tessivar.vst3 under Wine).
 #include "BlockProcessor.h"
 #include "PluginInstance.h"
-#include "module_instance.h"
+#include "module_tests.h"
 #include "testing/PluginTestSupport.h"
 #include "vst3/SlotStatus.h"
 
@@ -15,21 +15,16 @@
 #include <windows.h>
 #endif
 
-using namespace vst3;
-using host::BlockProcessor;
-using host::BlockProcessorOptions;
-using host::PluginInstance;
-using host::testing::TestSample;
+using namespace moduletests;
 
 namespace {
 
-constexpr int kSlots = 12;
 constexpr int kBlock = 256;
 constexpr ParamID kBypassId = 65536;
 
 BlockProcessorOptions offlineOptions() {
     BlockProcessorOptions o;
-    o.maxSamplesPerBlock = kBlock;
+    o.blockSize = kBlock;
     o.symbolicSampleSize = kSample64;
     o.processMode = kOffline;
     return o;
@@ -38,23 +33,13 @@ BlockProcessorOptions offlineOptions() {
 class PluginLoading : public ::testing::Test {
   protected:
     // Files of a few seconds each, so that loading them takes a while.
-    void writeSlotFiles(int frames) {
-        std::vector<std::pair<int, std::string>> slots;
-        for (int slot = 0; slot < kSlots; ++slot) {
-            samples_.push_back(host::testing::makeTestSample(slot, frames));
-            const std::string path = folder_.file("slot-" + std::to_string(slot) + ".wav");
-            ASSERT_TRUE(host::testing::writeTestSample(path, samples_.back()));
-            slots.emplace_back(slot, path);
-        }
-        state_ = host::testing::stateWithSlots(slots);
-    }
+    void writeFiles(int frames) { files_ = writeSlotFiles(folder_, frames); }
 
     // Restored, set up and started, with every bus active.
     std::unique_ptr<BlockProcessor> started(PluginInstance& instance) {
-        EXPECT_TRUE(instance.restoreState(state_));
+        EXPECT_TRUE(instance.restoreState(files_.state));
         const BlockProcessorOptions o = offlineOptions();
-        EXPECT_TRUE(instance.setupProcessing(o.sampleRate, o.maxSamplesPerBlock, o.symbolicSampleSize,
-                                             o.processMode));
+        EXPECT_TRUE(instance.setupProcessing(o.sampleRate, o.blockSize, o.symbolicSampleSize, o.processMode));
         auto block = std::make_unique<BlockProcessor>(instance, o);
         for (int bus = 1; bus < kSlots; ++bus)
             EXPECT_TRUE(block->activateBus(kOutput, bus, true));
@@ -68,14 +53,13 @@ class PluginLoading : public ::testing::Test {
     }
 
     host::testing::TemporaryFolder folder_;
-    std::vector<TestSample> samples_;
-    std::vector<uint8_t> state_;
+    SlotFiles files_;
 };
 
 } // namespace
 
 TEST_F(PluginLoading, AnOfflineBounceHasEveryFileFromItsFirstFrame) {
-    writeSlotFiles(5 * 44100);
+    writeFiles(5 * 44100);
     auto instance = newInstance();
     ASSERT_TRUE(instance);
     auto block = started(*instance);
@@ -84,12 +68,12 @@ TEST_F(PluginLoading, AnOfflineBounceHasEveryFileFromItsFirstFrame) {
     ASSERT_EQ(block->process(kBlock), kResultOk);
     for (int slot = 0; slot < kSlots; ++slot)
         for (int f = 0; f < kBlock; ++f)
-            ASSERT_EQ(block->output(slot, 1, f), samples_[static_cast<size_t>(slot)].at(f, 1))
+            ASSERT_EQ(block->output(slot, 1, f), files_.samples[static_cast<size_t>(slot)].at(f, 1))
                 << "slot " << slot << " frame " << f;
 }
 
 TEST_F(PluginLoading, AResetHearsEditsAndKeepsUnchangedFiles) {
-    writeSlotFiles(1000);
+    writeFiles(1000);
     auto instance = newInstance();
     ASSERT_TRUE(instance);
     auto block = started(*instance);
@@ -114,13 +98,13 @@ TEST_F(PluginLoading, AResetHearsEditsAndKeepsUnchangedFiles) {
     CloseHandle(exclusive);
 #endif
     for (int f = 0; f < kBlock; ++f) {
-        ASSERT_EQ(block->output(0, 0, f), samples_[0].at(f, 0)) << f;
+        ASSERT_EQ(block->output(0, 0, f), files_.samples[0].at(f, 0)) << f;
         ASSERT_EQ(block->output(1, 0, f), edited.at(f, 0)) << f;
     }
 }
 
 TEST_F(PluginLoading, ABurstOfNotesWhileBypassedNeverSounds) {
-    writeSlotFiles(1000);
+    writeFiles(1000);
     auto instance = newInstance();
     ASSERT_TRUE(instance);
     auto block = started(*instance);
@@ -143,12 +127,13 @@ TEST_F(PluginLoading, ABurstOfNotesWhileBypassedNeverSounds) {
     }
     noteOn(*block, 4, 7); // and playing goes on as before
     ASSERT_EQ(block->process(kBlock), kResultOk);
-    EXPECT_EQ(block->output(4, 0, 7), samples_[4].at(0, 0));
+    EXPECT_EQ(block->output(4, 0, 7), files_.samples[4].at(0, 0));
 }
 
 TEST_F(PluginLoading, TheHostSeesWhatEachSlotHolds) {
-    writeSlotFiles(100);
-    state_ = host::testing::stateWithSlots({{0, folder_.file("slot-0.wav")}, {5, folder_.file("gone.wav")}});
+    writeFiles(100);
+    files_.state =
+        host::testing::stateWithSlots({{0, folder_.file("slot-0.wav")}, {5, folder_.file("gone.wav")}});
     auto instance = newInstance();
     ASSERT_TRUE(instance);
     auto block = started(*instance);

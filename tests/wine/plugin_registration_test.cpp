@@ -1,7 +1,7 @@
 // What a host sees of the real module through the VST3 ABI: factory, class, buses, parameters, units,
 // MIDI mapping.
 #include "PluginInstance.h"
-#include "module_instance.h"
+#include "module_tests.h"
 #include "support/host_parameter_table.h"
 #include "testing/PluginTestSupport.h"
 
@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-using namespace vst3;
+using namespace moduletests;
 using host::testing::sharedPluginModule;
 
 namespace {

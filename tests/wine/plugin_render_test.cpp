@@ -3,7 +3,7 @@
 #include "BlockProcessor.h"
 #include "MidiRenderer.h"
 #include "PluginInstance.h"
-#include "module_instance.h"
+#include "module_tests.h"
 #include "testing/PluginTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,41 +13,34 @@
 #include <iterator>
 #include <thread>
 
-using namespace vst3;
-using host::BlockProcessor;
-using host::BlockProcessorOptions;
-using host::PluginInstance;
-using host::testing::TestSample;
+using namespace moduletests;
 
 namespace {
 
-constexpr int kSlots = 12;
 constexpr int kBlock = 64;
 constexpr int kNoteOffset = 10;
 constexpr int kSampleFrames = 100;
 
+BlockProcessorOptions options(int32 sampleSize) {
+    BlockProcessorOptions o;
+    o.blockSize = kBlock;
+    o.symbolicSampleSize = sampleSize;
+    return o;
+}
+
 // Twelve different samples, one per slot, in a folder that lives as long as the fixture.
 class PluginRender : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::vector<std::pair<int, std::string>> slots;
-        for (int slot = 0; slot < kSlots; ++slot) {
-            samples_.push_back(host::testing::makeTestSample(slot, kSampleFrames));
-            const std::string path = folder_.file("slot-" + std::to_string(slot) + ".wav");
-            ASSERT_TRUE(host::testing::writeTestSample(path, samples_.back()));
-            slots.emplace_back(slot, path);
-        }
-        state_ = host::testing::stateWithSlots(slots);
-    }
+    void SetUp() override { files_ = writeSlotFiles(folder_, kSampleFrames); }
 
     // Restores the slot state (before the processing set-up, which loads the files) and prepares the
     // processing up to the first process call.
     std::unique_ptr<PluginInstance> preparedInstance(const BlockProcessorOptions& options) {
         auto instance = newInstance();
         if (!instance) return nullptr;
-        EXPECT_TRUE(instance->restoreState(state_));
-        EXPECT_TRUE(instance->setupProcessing(options.sampleRate, options.maxSamplesPerBlock,
-                                              options.symbolicSampleSize));
+        EXPECT_TRUE(instance->restoreState(files_.state));
+        EXPECT_TRUE(
+            instance->setupProcessing(options.sampleRate, options.blockSize, options.symbolicSampleSize));
         return instance;
     }
 
@@ -55,7 +48,7 @@ class PluginRender : public ::testing::Test {
     // delivers it.
     double expected(int slot, int64_t frame, int channel, int64_t noteFrame, int32 sampleSize) const {
         const int64_t fileFrame = frame - noteFrame;
-        const TestSample& sample = samples_[static_cast<size_t>(slot)];
+        const TestSample& sample = files_.samples[static_cast<size_t>(slot)];
         if (fileFrame < 0 || fileFrame >= sample.frames()) return 0.0;
         const double value = sample.at(fileFrame, channel);
         return sampleSize == kSample32 ? static_cast<double>(static_cast<float>(value)) : value;
@@ -72,17 +65,19 @@ class PluginRender : public ::testing::Test {
         }
     }
 
-    host::testing::TemporaryFolder folder_;
-    std::vector<TestSample> samples_;
-    std::vector<uint8_t> state_;
-};
+    // Starts a prepared instance, plays slot 0 from frame 0 and checks the first block of bus 0.
+    void expectSlotZeroPlays(PluginInstance& instance, int32 sampleSize) const {
+        BlockProcessor block(instance, options(sampleSize));
+        ASSERT_TRUE(instance.start());
+        Event e = host::makeNoteOn(0, 0, 36, 1.0f);
+        block.events().addEvent(e);
+        ASSERT_EQ(block.process(kBlock), kResultOk);
+        expectBus(block, 0, 0, 0, 0, sampleSize);
+    }
 
-BlockProcessorOptions options(int32 sampleSize) {
-    BlockProcessorOptions o;
-    o.maxSamplesPerBlock = kBlock;
-    o.symbolicSampleSize = sampleSize;
-    return o;
-}
+    host::testing::TemporaryFolder folder_;
+    SlotFiles files_;
+};
 
 } // namespace
 
@@ -159,12 +154,7 @@ TEST_F(PluginRender, SetActiveTwiceAndReleaseWithoutDeactivating) {
     // The module is still in good health.
     auto next = preparedInstance(options(kSample32));
     ASSERT_TRUE(next);
-    BlockProcessor block(*next, options(kSample32));
-    ASSERT_TRUE(next->start());
-    Event e = host::makeNoteOn(0, 0, 36, 1.0f);
-    block.events().addEvent(e);
-    ASSERT_EQ(block.process(kBlock), kResultOk);
-    expectBus(block, 0, 0, 0, 0, kSample32);
+    expectSlotZeroPlays(*next, kSample32);
 }
 
 TEST_F(PluginRender, StateRestoredSeveralTimesKeepsTheLast) {
@@ -172,21 +162,17 @@ TEST_F(PluginRender, StateRestoredSeveralTimesKeepsTheLast) {
     ASSERT_TRUE(instance);
     const std::vector<uint8_t> otherState =
         host::testing::stateWithSlots({{0, folder_.file("slot-5.wav")}, {3, folder_.file("slot-3.wav")}});
-    const std::vector<uint8_t>* order[] = {&state_, &otherState, &state_, &otherState, &state_};
+    const std::vector<uint8_t>* order[] = {&files_.state, &otherState, &files_.state, &otherState,
+                                           &files_.state};
     for (const std::vector<uint8_t>* bytes : order) {
         ASSERT_TRUE(instance->restoreState(*bytes));
     }
     std::vector<uint8_t> saved;
     ASSERT_TRUE(instance->saveState(saved));
-    EXPECT_EQ(saved, state_);
+    EXPECT_EQ(saved, files_.state);
 
     ASSERT_TRUE(instance->setupProcessing(44100.0, kBlock, kSample64));
-    BlockProcessor block(*instance, options(kSample64));
-    ASSERT_TRUE(instance->start());
-    Event e = host::makeNoteOn(0, 0, 36, 1.0f);
-    block.events().addEvent(e);
-    ASSERT_EQ(block.process(kBlock), kResultOk);
-    expectBus(block, 0, 0, 0, 0, kSample64);
+    expectSlotZeroPlays(*instance, kSample64);
 }
 
 TEST_F(PluginRender, InstancesCreatedOnTwoThreadsAtOnce) {
@@ -196,7 +182,7 @@ TEST_F(PluginRender, InstancesCreatedOnTwoThreadsAtOnce) {
     auto work = [&](int thread) {
         for (int i = 0; i < kPerThread; ++i) {
             auto instance = newInstance();
-            if (!instance || !instance->restoreState(state_) ||
+            if (!instance || !instance->restoreState(files_.state) ||
                 !instance->setupProcessing(44100.0, kBlock, kSample64))
                 continue;
             BlockProcessor block(*instance, options(kSample64));
@@ -231,7 +217,7 @@ TEST_F(PluginRender, MidiFileRenderedToOneFilePerBus) {
 
     auto instance = newInstance();
     ASSERT_TRUE(instance);
-    ASSERT_TRUE(instance->restoreState(state_));
+    ASSERT_TRUE(instance->restoreState(files_.state));
     host::RenderOptions renderOptions;
     renderOptions.outputFolder = folder_.makeFolder("out");
     const host::RenderResult result = host::renderMidi(*instance, read.sequence, renderOptions);

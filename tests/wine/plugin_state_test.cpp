@@ -3,15 +3,12 @@
 #include "PluginInstance.h"
 #include "StateBuilder.h"
 #include "com/MemoryStream.h"
-#include "module_instance.h"
+#include "module_tests.h"
 #include "testing/PluginTestSupport.h"
 
 #include <gtest/gtest.h>
 
-using namespace vst3;
-using host::MemoryStream;
-using host::MemoryStreamOptions;
-using host::PluginInstance;
+using namespace moduletests;
 
 namespace {
 

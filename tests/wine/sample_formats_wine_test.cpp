@@ -50,7 +50,7 @@ TEST_P(FormatThroughTheModule, PlaysTheLibrarysValuesBitForBit) {
     ASSERT_TRUE(instance->setupProcessing(48000.0, kBlock, kSample64));
     host::BlockProcessorOptions options;
     options.sampleRate = 48000.0;
-    options.maxSamplesPerBlock = kBlock;
+    options.blockSize = kBlock;
     options.symbolicSampleSize = kSample64;
     host::BlockProcessor block(*instance, options);
     ASSERT_TRUE(instance->start());

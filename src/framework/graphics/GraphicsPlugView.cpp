@@ -29,23 +29,7 @@ GraphicsPlugView::~GraphicsPlugView() {
 
 tresult PLUGIN_API GraphicsPlugView::queryInterface(const TUID iid, void** obj) {
     if (!obj) return kInvalidArgument;
-    *obj = nullptr;
-    if (uidEquals(iid, FUnknown::iid) || uidEquals(iid, IPlugView::iid))
-        *obj = static_cast<IPlugView*>(this);
-    else if (uidEquals(iid, IPlugViewContentScaleSupport::iid))
-        *obj = static_cast<IPlugViewContentScaleSupport*>(this);
-    else
-        return kNoInterface;
-    addRef();
-    return kResultOk;
-}
-
-uint32 PLUGIN_API GraphicsPlugView::addRef() {
-    return mReferences.add();
-}
-
-uint32 PLUGIN_API GraphicsPlugView::release() {
-    return mReferences.release([this] { delete this; });
+    return handOut(*this, interfaceOf<IPlugView, IPlugViewContentScaleSupport>(this, iid), obj);
 }
 
 tresult PLUGIN_API GraphicsPlugView::isPlatformTypeSupported(FIDString type) {

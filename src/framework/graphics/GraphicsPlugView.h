@@ -7,8 +7,8 @@
 // The view holds a reference to the plug-in for its own life, and hands one to a context whose close
 // is deferred (see IGraphics::Dispose). Threads: [UI] throughout, but reference counting [any].
 #include "IGraphics.h"
+#include "vst3/ComObject.h"
 #include "vst3/PlugView.h"
-#include "vst3/ReferenceCount.h"
 
 #include <memory>
 
@@ -25,8 +25,10 @@ class GraphicsPlugView final : public vst3::IPlugView, public vst3::IPlugViewCon
 
     // --- FUnknown --- [any]
     vst3::tresult PLUGIN_API queryInterface(const vst3::TUID iid, void** obj) override;
-    vst3::uint32 PLUGIN_API addRef() override;
-    vst3::uint32 PLUGIN_API release() override;
+    vst3::uint32 PLUGIN_API addRef() override { return mReferences.add(); }
+    vst3::uint32 PLUGIN_API release() override {
+        return mReferences.release([this] { delete this; });
+    }
 
     // --- IPlugView --- [UI]
     vst3::tresult PLUGIN_API isPlatformTypeSupported(vst3::FIDString type) override;

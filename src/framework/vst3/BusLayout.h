@@ -31,6 +31,17 @@ class BusLayout {
     // [audio] Hosts change activation only while processing is off.
     bool isAudioBusActive(Direction dir, int index) const;
 
+    // [audio] visit(bus, channelOfBus, channel, active) for every channel of every audio bus of `dir`, in
+    // order; `channel` counts all channels of the direction.
+    template <typename Visit> void forEachAudioChannel(Direction dir, Visit visit) const {
+        for (int b = 0; b < audioBusCount(dir); ++b) {
+            const AudioBusDescription& bus = buses(dir)[static_cast<size_t>(b)];
+            const bool active = isAudioBusActive(dir, b);
+            for (int c = 0; c < bus.channels; ++c)
+                visit(b, c, bus.firstChannel + c, active);
+        }
+    }
+
   private:
     const std::vector<AudioBusDescription>& buses(Direction dir) const {
         return dir == kIn ? mInputs : mOutputs;

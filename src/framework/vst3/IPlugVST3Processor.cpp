@@ -211,36 +211,25 @@ void IPlugVST3::renderPiece(ProcessData& data, int start, int frames) {
 // Points the render's channel arrays at the host's 64-bit channels of active buses, or at scratch.
 void IPlugVST3::bindChannels(ProcessData& data, int start, int frames) {
     const bool host64 = data.symbolicSampleSize == kSample64;
-    for (int b = 0; b < mBuses.audioBusCount(BusLayout::kIn); ++b) {
-        const AudioBusDescription& bus = *mBuses.audioBus(BusLayout::kIn, b);
-        const bool active = mBuses.isAudioBusActive(BusLayout::kIn, b);
-        for (int c = 0; c < bus.channels; ++c) {
-            const int channel = bus.firstChannel + c;
-            void* host =
-                active ? hostChannel(data.inputs, data.numInputs, b, c, data.symbolicSampleSize) : nullptr;
-            double* scratch = mBuffers.scratchInput(channel);
-            if (host && host64) {
-                mBuffers.inputs()[channel] = static_cast<double*>(host) + start;
-                continue;
-            }
-            if (host)
-                std::copy_n(static_cast<const float*>(host) + start, frames, scratch);
-            else
-                std::fill_n(scratch, frames, 0.0);
-            mBuffers.inputs()[channel] = scratch;
+    mBuses.forEachAudioChannel(BusLayout::kIn, [&](int b, int c, int channel, bool active) {
+        void* host =
+            active ? hostChannel(data.inputs, data.numInputs, b, c, data.symbolicSampleSize) : nullptr;
+        if (host && host64) {
+            mBuffers.inputs()[channel] = static_cast<double*>(host) + start;
+            return;
         }
-    }
-    for (int b = 0; b < mBuses.audioBusCount(BusLayout::kOut); ++b) {
-        const AudioBusDescription& bus = *mBuses.audioBus(BusLayout::kOut, b);
-        const bool active = mBuses.isAudioBusActive(BusLayout::kOut, b);
-        for (int c = 0; c < bus.channels; ++c) {
-            const int channel = bus.firstChannel + c;
-            void* host =
-                active && host64 ? hostChannel(data.outputs, data.numOutputs, b, c, kSample64) : nullptr;
-            mBuffers.outputs()[channel] =
-                host ? static_cast<double*>(host) + start : mBuffers.scratchOutput(channel);
-        }
-    }
+        double* scratch = mBuffers.scratchInput(channel);
+        if (host)
+            std::copy_n(static_cast<const float*>(host) + start, frames, scratch);
+        else
+            std::fill_n(scratch, frames, 0.0);
+        mBuffers.inputs()[channel] = scratch;
+    });
+    mBuses.forEachAudioChannel(BusLayout::kOut, [&](int b, int c, int channel, bool active) {
+        void* host = active && host64 ? hostChannel(data.outputs, data.numOutputs, b, c, kSample64) : nullptr;
+        mBuffers.outputs()[channel] =
+            host ? static_cast<double*>(host) + start : mBuffers.scratchOutput(channel);
+    });
 }
 
 // Hands the result to the host's channels: converted in 32-bit processing, silence while bypassed, and
@@ -248,24 +237,23 @@ void IPlugVST3::bindChannels(ProcessData& data, int start, int frames) {
 void IPlugVST3::finishOutputs(ProcessData& data, int start, int frames) {
     const bool host64 = data.symbolicSampleSize == kSample64;
     const bool bypassed = mBypassed.load(std::memory_order_relaxed);
-    for (int b = 0; b < mBuses.audioBusCount(BusLayout::kOut); ++b) {
-        const AudioBusDescription& bus = *mBuses.audioBus(BusLayout::kOut, b);
-        const bool active = mBuses.isAudioBusActive(BusLayout::kOut, b);
-        for (int c = 0; c < bus.channels; ++c) {
-            void* host = hostChannel(data.outputs, data.numOutputs, b, c, data.symbolicSampleSize);
-            if (!host) continue;
-            const double* rendered = mBuffers.outputs()[bus.firstChannel + c];
-            const bool audible = active && !bypassed;
-            if (host64) {
-                if (!audible) std::fill_n(static_cast<double*>(host) + start, frames, 0.0);
-            } else if (audible) {
-                float* out = static_cast<float*>(host) + start;
-                for (int i = 0; i < frames; ++i)
-                    out[i] = static_cast<float>(rendered[i]);
-            } else {
-                std::fill_n(static_cast<float*>(host) + start, frames, 0.0f);
-            }
+    mBuses.forEachAudioChannel(BusLayout::kOut, [&](int b, int c, int channel, bool active) {
+        void* host = hostChannel(data.outputs, data.numOutputs, b, c, data.symbolicSampleSize);
+        if (!host) return;
+        const double* rendered = mBuffers.outputs()[channel];
+        const bool audible = active && !bypassed;
+        if (host64) {
+            if (!audible) std::fill_n(static_cast<double*>(host) + start, frames, 0.0);
+        } else if (audible) {
+            float* out = static_cast<float*>(host) + start;
+            for (int i = 0; i < frames; ++i)
+                out[i] = static_cast<float>(rendered[i]);
+        } else {
+            std::fill_n(static_cast<float*>(host) + start, frames, 0.0f);
         }
-        if (b < data.numOutputs && data.outputs) data.outputs[b].silenceFlags = 0;
-    }
+    });
+    if (!data.outputs) return;
+    for (int b = 0; b < std::min(mBuses.audioBusCount(BusLayout::kOut), static_cast<int>(data.numOutputs));
+         ++b)
+        data.outputs[b].silenceFlags = 0;
 }

@@ -8,26 +8,27 @@ namespace {
 constexpr int kReadPiece = 128;
 constexpr int kFlagSize = 4;
 
-bool writeAll(StateStream& stream, const uint8_t* data, int size) {
+// Moves `size` bytes in as many steps as the stream takes: step(at, left, moved) moves up to `left` bytes
+// at `at`; false when a step fails or moves nothing.
+template <typename Byte, typename Step> bool moveAll(Byte* data, int size, Step step) {
     while (size > 0) {
-        int written = 0;
-        if (!stream.write(data, size, written) || written <= 0) return false;
-        written = std::min(written, size);
-        data += written;
-        size -= written;
+        int moved = 0;
+        if (!step(data, size, moved) || moved <= 0) return false;
+        moved = std::min(moved, size);
+        data += moved;
+        size -= moved;
     }
     return true;
 }
 
+bool writeAll(StateStream& stream, const uint8_t* data, int size) {
+    return moveAll(data, size,
+                   [&](const uint8_t* at, int left, int& moved) { return stream.write(at, left, moved); });
+}
+
 bool readExactly(StateStream& stream, uint8_t* data, int size) {
-    while (size > 0) {
-        int got = 0;
-        if (!stream.read(data, size, got) || got <= 0) return false;
-        got = std::min(got, size);
-        data += got;
-        size -= got;
-    }
-    return true;
+    return moveAll(data, size,
+                   [&](uint8_t* at, int left, int& moved) { return stream.read(at, left, moved); });
 }
 
 // False when the chunk cannot hold the bytes.

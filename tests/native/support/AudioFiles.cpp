@@ -6,25 +6,22 @@
 #include <atomic>
 #include <cmath>
 #include <unistd.h>
+#include <utility>
 
 namespace testaudio {
 
 namespace {
 int libraryFormat(Format format) {
-    switch (format) {
-    case Format::Wav16:
-        return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    case Format::Wav24:
-        return SF_FORMAT_WAV | SF_FORMAT_PCM_24;
-    case Format::WavFloat:
-        return SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    case Format::Aiff16:
-        return SF_FORMAT_AIFF | SF_FORMAT_PCM_16;
-    case Format::Flac24:
-        return SF_FORMAT_FLAC | SF_FORMAT_PCM_24;
-    case Format::OggVorbis:
-        return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
-    }
+    constexpr std::pair<Format, int> kCodes[] = {
+        {Format::Wav16, SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+        {Format::Wav24, SF_FORMAT_WAV | SF_FORMAT_PCM_24},
+        {Format::WavFloat, SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+        {Format::Aiff16, SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
+        {Format::Flac24, SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+        {Format::OggVorbis, SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+    };
+    for (const auto& [known, code] : kCodes)
+        if (known == format) return code;
     return 0;
 }
 } // namespace

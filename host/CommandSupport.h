@@ -1,0 +1,24 @@
+#pragma once
+// What the host program's commands share: their output, and the instance a command works on.
+#include "CommandLine.h"
+#include "PluginInstance.h"
+#include "PluginModule.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// [any thread] One line on standard output (the message-box watcher speaks from its own thread).
+void say(const std::string& line);
+
+// A new instance of class `c`, made as the host the command line names, with `state` restored when given
+// (a state it refuses is said as a warning); null, and the reason said, when it cannot be made.
+std::unique_ptr<PluginInstance> commandInstance(const CommandLine& line, const PluginModule& module,
+                                                const ClassDescription& c,
+                                                const std::optional<std::vector<uint8_t>>& state);
+
+} // namespace host
