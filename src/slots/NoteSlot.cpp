@@ -31,7 +31,7 @@ uint64_t NoteSlot::requestLoad() {
     return ++mTicket;
 }
 
-bool NoteSlot::load(uint64_t ticket) {
+bool NoteSlot::load(uint64_t ticket, const std::function<void()>& betweenChunks) {
     audiothread::forbid("loading a file");
     WideString path;
     {
@@ -41,7 +41,11 @@ bool NoteSlot::load(uint64_t ticket) {
     }
     // Stamped before reading: an edit made while the file is read shows as a change at the next refresh.
     std::optional<platform::FileStamp> stamp = platform::fileStamp(path);
-    std::unique_ptr<Sample> decoded = path.empty() ? nullptr : decodeAudioFile(path);
+    const auto goOn = [&] {
+        if (betweenChunks) betweenChunks();
+        return mTicket.load(std::memory_order_relaxed) == ticket; // a newer request stops this read
+    };
+    std::unique_ptr<Sample> decoded = path.empty() ? nullptr : decodeAudioFile(path, goOn);
     const bool loaded = decoded != nullptr;
 
     std::lock_guard<std::mutex> guard(mLock);
@@ -53,7 +57,7 @@ bool NoteSlot::load(uint64_t ticket) {
     return loaded;
 }
 
-void NoteSlot::refresh() {
+void NoteSlot::refresh(const std::function<void()>& betweenChunks) {
     audiothread::forbid("refreshing a slot");
     uint64_t ticket = 0;
     WideString path;
@@ -70,7 +74,7 @@ void NoteSlot::refresh() {
         mStatus = SlotStatus::kLoading;
         ticket = ++mTicket;
     }
-    load(ticket);
+    load(ticket, betweenChunks);
 }
 
 void NoteSlot::unload() {

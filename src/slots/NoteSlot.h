@@ -10,7 +10,9 @@
 #include "platform/FileStamp.h"
 #include "platform/WideString.h"
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -35,14 +37,15 @@ class NoteSlot {
     // load of this ticket or a later one ends. Pass the ticket to load() on a loader thread.
     uint64_t requestLoad();
     // [loader] Reads and decodes the file at the current path and hands it to the audio thread, which then
-    // holds it at rest; returns whether it loaded. Does nothing, or drops the result, once a later request
-    // superseded `ticket`. On failure the slot ends with no sample; the path stays.
-    bool load(uint64_t ticket);
+    // holds it at rest; returns whether it loaded. Does nothing, stops reading, or drops the result once a
+    // later request superseded `ticket`. On failure the slot ends with no sample; the path stays.
+    // `betweenChunks` runs between the chunks of the read.
+    bool load(uint64_t ticket, const std::function<void()>& betweenChunks = {});
     // [loader] A load of its own, at once.
     bool load() { return load(requestLoad()); }
     // [loader] Reloads when the file at the path differs from what the slot holds (another path, size or
     // last-write time); an unchanged file is not read again. A slot without a path ends empty.
-    void refresh();
+    void refresh(const std::function<void()>& betweenChunks = {});
     // [loader] Drops the sample, if any.
     void unload();
     // [loader] Frees the samples that the audio thread has let go of.
@@ -65,7 +68,8 @@ class NoteSlot {
   private:
     mutable std::mutex mLock; // guards everything below
     WideString mPath;
-    uint64_t mTicket = 0; // the newest request
+    std::atomic<uint64_t> mTicket{
+        0}; // the newest request; changed under mLock, read without it while decoding
     SlotStatus mStatus = SlotStatus::kEmpty;
     // Where the current content came from, as it was when it was read.
     WideString mHeldPath;

@@ -11,7 +11,7 @@ SlotLoader::~SlotLoader() {
 
 void SlotLoader::requestLoad(NoteSlot& slot) {
     const uint64_t ticket = slot.requestLoad();
-    mPool->post(this, [&slot, ticket] { slot.load(ticket); });
+    mPool->post(this, [this, &slot, ticket] { slot.load(ticket, [this] { mPool->runDueTicks(); }); });
 }
 
 void SlotLoader::startRefresh() {
@@ -19,7 +19,7 @@ void SlotLoader::startRefresh() {
     // One task per slot, so that several files decode at once.
     for (int i = 0; i < mCount; ++i) {
         NoteSlot& slot = mSlots[i];
-        mPool->post(this, [&slot] { slot.refresh(); });
+        mPool->post(this, [this, &slot] { slot.refresh([this] { mPool->runDueTicks(); }); });
     }
 }
 

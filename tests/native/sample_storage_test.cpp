@@ -56,6 +56,7 @@ uint64_t bitsOf(double value) {
 void expectPlaysBitForBit(const std::filesystem::path& file, const Reference& reference) {
     testaudio::RenderRig rig;
     rig.plugin.setSlotPath(5, widePath(file));
+    rig.settle();
     rig.midi(0, 0x90, 41);
     const int right = reference.channels > 1 ? 1 : 0;
     const int blocks[] = {1000, 64, 4096, 777};
@@ -284,6 +285,7 @@ TEST(SamplePlay, FloatFileExtremesPlayBitForBitWithDenormalsAsZero) {
 
     testaudio::RenderRig rig;
     rig.plugin.setSlotPath(0, widePath(file));
+    rig.settle();
     rig.midi(0, 0x90, 36);
     const unsigned hostMode = _mm_getcsr();
     const unsigned flushingMode = hostMode | 0x8040; // flush to zero, denormals are zero
