@@ -16,6 +16,7 @@ void NoteSlot::setPath(WideString newPath) {
     audiothread::forbid("locking a slot");
     std::lock_guard<std::mutex> guard(mLock);
     mPath = std::move(newPath);
+    changed();
 }
 
 SlotStatus NoteSlot::status() const {
@@ -24,10 +25,17 @@ SlotStatus NoteSlot::status() const {
     return mStatus;
 }
 
+SlotDisplay NoteSlot::display() const {
+    audiothread::forbid("locking a slot");
+    std::lock_guard<std::mutex> guard(mLock);
+    return {mPath, mStatus, mFailure, mOverview};
+}
+
 uint64_t NoteSlot::requestLoad() {
     audiothread::forbid("locking a slot");
     std::lock_guard<std::mutex> guard(mLock);
     mStatus = SlotStatus::kLoading;
+    changed();
     return ++mTicket;
 }
 
@@ -42,6 +50,8 @@ bool NoteSlot::load(uint64_t ticket) {
     // Stamped before reading: an edit made while the file is read shows as a change at the next refresh.
     std::optional<platform::FileStamp> stamp = platform::fileStamp(path);
     std::unique_ptr<Sample> decoded = path.empty() ? nullptr : decodeAudioFile(path);
+    // Here, on the loader thread, never on the editor's or the audio thread.
+    std::shared_ptr<const SampleOverview> overview = decoded ? makeSampleOverview(*decoded) : nullptr;
     const bool loaded = decoded != nullptr;
 
     std::lock_guard<std::mutex> guard(mLock);
@@ -50,6 +60,11 @@ bool NoteSlot::load(uint64_t ticket) {
     mHeldPath = std::move(path);
     mHeldStamp = stamp;
     mStatus = loaded ? SlotStatus::kLoaded : mHeldPath.empty() ? SlotStatus::kEmpty : SlotStatus::kFailed;
+    mFailure = mStatus != SlotStatus::kFailed ? SlotFailure::kNone
+               : stamp                        ? SlotFailure::kUnreadable
+                                              : SlotFailure::kMissing;
+    mOverview = std::move(overview);
+    changed();
     return loaded;
 }
 
@@ -68,6 +83,7 @@ void NoteSlot::refresh() {
         std::lock_guard<std::mutex> guard(mLock);
         if (ticket != mTicket || (path == mHeldPath && stamp == mHeldStamp)) return;
         mStatus = SlotStatus::kLoading;
+        changed();
         ticket = ++mTicket;
     }
     load(ticket);
@@ -81,4 +97,7 @@ void NoteSlot::unload() {
     mHeldPath.clear();
     mHeldStamp.reset();
     mStatus = SlotStatus::kEmpty;
+    mFailure = SlotFailure::kNone;
+    mOverview.reset();
+    changed();
 }
