@@ -91,6 +91,10 @@ void drawRateMark(PixelImage& image, const FontFace* font, int rate, float scale
 
 } // namespace
 
+int NameBaseline(int line, float scale) {
+    return px(15.f + 13.f * static_cast<float>(line), scale);
+}
+
 PixelRect WaveformArea(int w, int h, float scale) {
     (void)h;
     return {px(4, scale), px(36, scale), w - px(4, scale), px(92, scale)};
@@ -128,7 +132,7 @@ PixelImage Paint(const SlotPanelLook& look, const FontFace* font, int w, int h, 
                     [&](const std::u32string& text) { return font->MeasureText(text, nameSize); });
     for (size_t i = 0; i < lines.size() && !look.name.empty(); ++i)
         font->DrawText(image, image.Bounds(), lines[i], nameSize, kTextInset * scale,
-                       static_cast<float>(px(15.f + 13.f * static_cast<float>(i), scale)), palette.name);
+                       static_cast<float>(NameBaseline(static_cast<int>(i), scale)), palette.name);
 
     const float labelY = 68.f;
     if (look.highlighted)

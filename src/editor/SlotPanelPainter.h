@@ -29,6 +29,8 @@ constexpr float kTextInset = 5.f;               // left and right of the name
 // The width the name's lines may take, in logical pixels.
 constexpr float kNameWidth = kWidth - 2 * kTextInset;
 
+// The baseline of the name's line 0 or 1 in a panel image drawn at `scale`.
+int NameBaseline(int line, float scale);
 // Where the waveform lies in a w x h panel image drawn at `scale`.
 PixelRect WaveformArea(int w, int h, float scale);
 // The playhead's left column in that area at `share` (0 to 1) of the file, and its width in pixels.

@@ -1,6 +1,11 @@
 #include "IGraphicsWin.h"
 
+#include "FileDropTarget.h"
+
 #include <windows.h>
+
+#include <commctrl.h>
+#include <ole2.h>
 #include <windowsx.h>
 
 #include <cstring>
@@ -9,6 +14,9 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"TessivarEditorWindow";
 constexpr UINT_PTR kFrameTimer = 1;
+constexpr UINT_PTR kTooltipTimer = 2;
+constexpr UINT kTooltipDelayMs = 500;
+constexpr int kTooltipMaxWidth = 480;
 
 // Windows of our class that exist. A DLL's window classes survive its unloading, so the class is
 // registered with the first window and unregistered with the last.
@@ -88,15 +96,17 @@ LRESULT IGraphicsWin::Platform::Handle(IGraphicsWin& g, HWND hwnd, UINT msg, WPA
     const float y = static_cast<float>(GET_Y_LPARAM(lParam)) / scale;
     switch (msg) {
     case WM_TIMER:
+        if (wParam == kTooltipTimer) {
+            g.ShowTooltip();
+            return 0;
+        }
         if (wParam != kFrameTimer) break;
-        g.PollParameters();
-        if (g.IsDirty()) {
-            const PixelRect area = g.PaintDirty();
-            if (!area.Empty()) {
-                HDC dc = GetDC(hwnd);
+        g.OnFrame();
+        if (g.IsDirty() && !g.PaintDirty().Empty()) {
+            HDC dc = GetDC(hwnd);
+            for (const PixelRect& area : g.LastPaintedAreas())
                 g.Present(area, dc);
-                ReleaseDC(hwnd, dc);
-            }
+            ReleaseDC(hwnd, dc);
         }
         return 0;
     case WM_PAINT: {
@@ -116,6 +126,7 @@ LRESULT IGraphicsWin::Platform::Handle(IGraphicsWin& g, HWND hwnd, UINT msg, WPA
         return 1;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
+        g.HideTooltip();
         // Captured so that the release comes back here wherever the pointer is.
         SetCapture(hwnd);
         g.mLastX = x, g.mLastY = y;
@@ -126,6 +137,7 @@ LRESULT IGraphicsWin::Platform::Handle(IGraphicsWin& g, HWND hwnd, UINT msg, WPA
         return 0;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK:
+        g.HideTooltip();
         g.OnMouseDown(x, y, modifiers(wParam, false, true));
         return 0;
     case WM_LBUTTONUP:
@@ -142,6 +154,7 @@ LRESULT IGraphicsWin::Platform::Handle(IGraphicsWin& g, HWND hwnd, UINT msg, WPA
         }
         const float dX = x - g.mLastX, dY = y - g.mLastY;
         g.mLastX = x, g.mLastY = y;
+        g.UpdateTooltip(x, y);
         if ((wParam & MK_LBUTTON) && g.GetCapturedControl())
             g.OnMouseDrag(x, y, dX, dY, modifiers(wParam, true, false));
         else
@@ -150,6 +163,8 @@ LRESULT IGraphicsWin::Platform::Handle(IGraphicsWin& g, HWND hwnd, UINT msg, WPA
     }
     case WM_MOUSELEAVE:
         g.mTrackingLeave = false;
+        g.mTooltipText.clear();
+        g.HideTooltip();
         if (!g.GetCapturedControl()) g.OnMouseOut();
         return 0;
     case WM_CAPTURECHANGED:
@@ -158,6 +173,10 @@ LRESULT IGraphicsWin::Platform::Handle(IGraphicsWin& g, HWND hwnd, UINT msg, WPA
         if (!g.mReleasingCapture && reinterpret_cast<HWND>(lParam) != hwnd && g.GetCapturedControl())
             g.OnMouseUp(g.mLastX, g.mLastY, IMouseMod{true});
         return 0;
+    case WM_DESTROY:
+        // Also when the host destroys its window first: the drop target must go while the window exists.
+        g.ReleaseWindowParts();
+        break;
     case WM_NCDESTROY:
         // Also when the host destroys its window first.
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
@@ -200,14 +219,18 @@ void* IGraphicsWin::PlatformOpenWindow(void* parent) {
     mWnd = hwnd;
     mHoldsClass = true;
     CreateBackBuffer();
+    CreateTooltip();
+    RegisterDropTarget();
     SetTimer(hwnd, kFrameTimer, static_cast<UINT>(1000 / (FPS() > 0 ? FPS() : 60)), nullptr);
     return hwnd;
 }
 
 void IGraphicsWin::PlatformCloseWindow() {
+    ReleaseWindowParts();
     if (mWnd) {
         HWND hwnd = static_cast<HWND>(mWnd);
         KillTimer(hwnd, kFrameTimer);
+        KillTimer(hwnd, kTooltipTimer);
         // Destroying the window takes the capture away: that must not count as a release.
         mReleasingCapture = true;
         DestroyWindow(hwnd);
@@ -271,4 +294,101 @@ void IGraphicsWin::Present(const PixelRect& area, void* dc) {
     GdiFlush();
     BitBlt(static_cast<HDC>(dc), r.x0, r.y0, r.W(), r.H(), static_cast<HDC>(mMemDC), r.x0, r.y0, SRCCOPY);
     ++mBlits;
+}
+
+void IGraphicsWin::ReleaseWindowParts() {
+    RevokeDropTarget();
+    if (mTooltip) {
+        DestroyWindow(static_cast<HWND>(mTooltip));
+        mTooltip = nullptr;
+    }
+}
+
+// --- Files dropped from the file manager ---
+
+void IGraphicsWin::RegisterDropTarget() {
+    // OLE's drag and drop needs OLE on this thread: hosts usually have it; where a host has not, this
+    // starts it, and the window's close ends it again. A thread in the multithreaded apartment cannot
+    // have it: the editor then takes no drops.
+    mOleInitialized = SUCCEEDED(OleInitialize(nullptr));
+    if (!mOleInitialized) return;
+    auto* target = new FileDropTarget(*this, static_cast<HWND>(mWnd));
+    if (RegisterDragDrop(static_cast<HWND>(mWnd), target) == S_OK) {
+        mDropTarget = target;
+        return;
+    }
+    target->Release();
+    OleUninitialize();
+    mOleInitialized = false;
+}
+
+void IGraphicsWin::RevokeDropTarget() {
+    if (mDropTarget) {
+        if (mWnd) RevokeDragDrop(static_cast<HWND>(mWnd));
+        mDropTarget->Detach(); // OLE may hold a reference a little longer
+        mDropTarget->Release();
+        mDropTarget = nullptr;
+    }
+    if (mOleInitialized) {
+        OleUninitialize();
+        mOleInitialized = false;
+    }
+}
+
+// --- Tooltip: shown where the pointer rests, after a delay, by our own timer ---
+
+void IGraphicsWin::CreateTooltip() {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    HWND tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                   static_cast<HWND>(mWnd), nullptr, codeModule(), nullptr);
+    if (!tooltip) return;
+    // The size comctl32 5 knows too: hosts without a manifest for version 6 load that one.
+    TOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.uFlags = TTF_IDISHWND | TTF_TRACK | TTF_ABSOLUTE;
+    tool.hwnd = static_cast<HWND>(mWnd);
+    tool.uId = reinterpret_cast<UINT_PTR>(mWnd);
+    tool.lpszText = const_cast<wchar_t*>(L"");
+    SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(tooltip, TTM_SETMAXTIPWIDTH, 0,
+                 static_cast<LPARAM>(kTooltipMaxWidth * (GetScreenScale() > 1.f ? GetScreenScale() : 1.f)));
+    mTooltip = tooltip;
+}
+
+void IGraphicsWin::UpdateTooltip(float x, float y) {
+    const WideString wide = GetTooltip(x, y);
+    const std::wstring text(wide.begin(), wide.end());
+    if (text == mTooltipText) return;
+    mTooltipText = text;
+    HideTooltip();
+    if (!mTooltipText.empty() && mWnd) SetTimer(static_cast<HWND>(mWnd), kTooltipTimer, kTooltipDelayMs, nullptr);
+}
+
+void IGraphicsWin::ShowTooltip() {
+    if (mWnd) KillTimer(static_cast<HWND>(mWnd), kTooltipTimer);
+    if (!mTooltip || mTooltipText.empty()) return;
+    HWND tooltip = static_cast<HWND>(mTooltip);
+    TOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = static_cast<HWND>(mWnd);
+    tool.uId = reinterpret_cast<UINT_PTR>(mWnd);
+    tool.lpszText = mTooltipText.data();
+    SendMessageW(tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    // Below and to the right of the pointer, clear of the cursor's arrow.
+    POINT at{};
+    GetCursorPos(&at);
+    SendMessageW(tooltip, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x + 12, at.y + 20));
+    SendMessageW(tooltip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+}
+
+void IGraphicsWin::HideTooltip() {
+    if (mWnd) KillTimer(static_cast<HWND>(mWnd), kTooltipTimer);
+    if (!mTooltip) return;
+    TOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = static_cast<HWND>(mWnd);
+    tool.uId = reinterpret_cast<UINT_PTR>(mWnd);
+    SendMessageW(static_cast<HWND>(mTooltip), TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
 }
