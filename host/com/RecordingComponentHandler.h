@@ -18,7 +18,8 @@ struct RecordedEdit {
     }
 };
 
-class RecordingComponentHandler : public HostObject<vst3::IComponentHandler>, public vst3::IComponentHandler2 {
+class RecordingComponentHandler : public HostObject<vst3::IComponentHandler>,
+                                  public vst3::IComponentHandler2 {
   public:
     // --- FUnknown, shared by both interfaces ---
     vst3::tresult PLUGIN_API queryInterface(const vst3::TUID iid, void** obj) override;

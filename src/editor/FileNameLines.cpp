@@ -30,6 +30,7 @@ std::vector<std::u32string> FitFileName(const std::u32string& name, float width,
             break;
         }
     std::u32string rest = name.substr(cut);
+    if (rest.empty()) return {name};
     if (measure(rest) <= width) return {name.substr(0, cut), rest};
 
     // The longest end that fits behind the ellipsis.

@@ -64,12 +64,12 @@ inline int px(float logical, float scale) {
 
 // One panel as its pixels show it.
 struct PanelLook {
-    uint32_t edge = 0;       // the outline, halfway down its left side
-    uint32_t fill = 0;       // inside, where nothing else is drawn
-    bool crispEdges = false; // each straight run of the outline one colour, with the background beside it
-    int waveform = 0;        // pixels of the waveform's green in the waveform's area
-    int mark = 0;            // amber pixels (the sample-rate mark) in the bottom band
-    int labelInk = 0;        // pixels unlike the fill where the state's word is written
+    uint32_t edge = 0;         // the outline, halfway down its left side
+    uint32_t fill = 0;         // inside, where nothing else is drawn
+    bool crispEdges = false;   // each straight run of the outline one colour, with the background beside it
+    int waveform = 0;          // pixels of the waveform's green in the waveform's area
+    int mark = 0;              // amber pixels (the sample-rate mark) in the bottom band
+    int labelInk = 0;          // pixels unlike the fill where the state's word is written
     std::vector<int> playhead; // columns of the waveform's area that are white from top to bottom
     std::vector<uint32_t> labelBand;
 };
@@ -128,8 +128,8 @@ inline void expectSceneLooks(const PixelImage& image, float scale) {
         const PanelLook& look = looks[slot];
         EXPECT_TRUE(look.crispEdges);
         EXPECT_EQ(look.mark > 0, slot == kOtherRate) << look.mark;
-        const bool showsWaveform = slot == kLoaded || slot == kOtherRate || slot == kLongName || slot == kPlaying ||
-                                   slot == kLoadedMono;
+        const bool showsWaveform = slot == kLoaded || slot == kOtherRate || slot == kLongName ||
+                                   slot == kPlaying || slot == kLoadedMono;
         EXPECT_EQ(look.waveform > 100, showsWaveform) << look.waveform;
         if (!showsWaveform) {
             EXPECT_EQ(look.waveform, 0);
@@ -154,7 +154,8 @@ inline void expectSceneLooks(const PixelImage& image, float scale) {
         EXPECT_TRUE(reddish(looks[slot].edge));
         EXPECT_TRUE(reddish(looks[slot].fill) || red(looks[slot].fill) > green(looks[slot].fill) + 20);
     }
-    EXPECT_NE(looks[kMissing].labelBand, looks[kUnreadable].labelBand) << "missing and unreadable read the same";
+    EXPECT_NE(looks[kMissing].labelBand, looks[kUnreadable].labelBand)
+        << "missing and unreadable read the same";
 
     // The playing slot is lit, with its playhead halfway across the waveform.
     const PanelLook& playing = looks[kPlaying];
@@ -175,7 +176,8 @@ inline std::vector<bool> inkOf(const std::vector<std::u32string>& lines, const F
                                float scale) {
     PixelImage alone(w, h);
     for (size_t i = 0; i < lines.size(); ++i)
-        font.DrawText(alone, alone.Bounds(), lines[i], slot_panel::kNameSize * scale, slot_panel::kTextInset * scale,
+        font.DrawText(alone, alone.Bounds(), lines[i], slot_panel::kNameSize * scale,
+                      slot_panel::kTextInset * scale,
                       static_cast<float>(slot_panel::NameBaseline(static_cast<int>(i), scale)), 0xFFFFFFFFu);
     std::vector<bool> ink;
     for (const uint32_t p : alone.pixels)
@@ -189,8 +191,9 @@ inline void expectEllipsisedName(const PixelImage& image, const FontFace& font, 
     SCOPED_TRACE("draw scale " + std::to_string(scale));
     const std::u32string name = ToCodePoints(platform::fromUtf8(kLongFileName));
     const std::vector<std::u32string> lines =
-        FitFileName(name, slot_panel::kNameWidth * scale,
-                    [&](const std::u32string& t) { return font.MeasureText(t, slot_panel::kNameSize * scale); });
+        FitFileName(name, slot_panel::kNameWidth * scale, [&](const std::u32string& t) {
+            return font.MeasureText(t, slot_panel::kNameSize * scale);
+        });
     ASSERT_EQ(lines, (std::vector<std::u32string>{U"A very long ", U"\u20260123.wav"}));
 
     const PixelRect p = panelPixels(kLongName, scale);

@@ -169,7 +169,8 @@ TEST_F(PanelsEditor, FilesDroppedOnAColumnFillItsSlotAndTheNextOnes) {
     expectSceneLooks(ui->GetSurface(), 1.f);
 
     EXPECT_TRUE(ui->OnDrop(232, 300, three));
-    EXPECT_EQ(scene.paths, (std::vector<std::pair<int, WideString>>{{2, three[0]}, {3, three[1]}, {4, three[2]}}));
+    EXPECT_EQ(scene.paths,
+              (std::vector<std::pair<int, WideString>>{{2, three[0]}, {3, three[1]}, {4, three[2]}}));
     // Near the end of the row the files beyond the last slot are left out.
     scene.paths.clear();
     EXPECT_TRUE(ui->OnDrop(955, 150, three));
@@ -188,13 +189,15 @@ TEST_F(PanelsEditor, HoveringAPanelTellsItsFullPathAndWhatIsWrong) {
     const std::string folder = scene.folder.path();
     EXPECT_EQ(tooltip(kLoaded), scene.folder.file("snare.wav"));
     EXPECT_EQ(tooltip(kLongName), scene.folder.file(kLongFileName));
-    EXPECT_EQ(tooltip(kMissing), scene.folder.file("gone.wav") + "\r\nThe file is missing: the slot is silent.");
+    EXPECT_EQ(tooltip(kMissing),
+              scene.folder.file("gone.wav") + "\r\nThe file is missing: the slot is silent.");
     EXPECT_EQ(tooltip(kUnreadable),
               scene.folder.file("notes.wav") + "\r\nThe file cannot be read or decoded: the slot is silent.");
     EXPECT_EQ(tooltip(kLoading), scene.folder.file("kick 01.wav") + "\r\nLoading\u2026");
-    EXPECT_EQ(tooltip(kOtherRate), scene.folder.file("hat 48k.wav") +
-                                       "\r\nRecorded at 48000 Hz, played at the host's 44100 Hz: it plays at the "
-                                       "wrong pitch and speed.");
+    EXPECT_EQ(tooltip(kOtherRate),
+              scene.folder.file("hat 48k.wav") +
+                  "\r\nRecorded at 48000 Hz, played at the host's 44100 Hz: it plays at the "
+                  "wrong pitch and speed.");
     EXPECT_EQ(tooltip(kEmpty), "No file: drop one here, or press the key below to pick one.");
     EXPECT_TRUE(ui->GetTooltip(500, 50).empty());  // the title
     EXPECT_TRUE(ui->GetTooltip(72, 285).empty());  // a button

@@ -340,9 +340,9 @@ void IGraphicsWin::RevokeDropTarget() {
 void IGraphicsWin::CreateTooltip() {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
-    HWND tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                   static_cast<HWND>(mWnd), nullptr, codeModule(), nullptr);
+    HWND tooltip = CreateWindowExW(
+        WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, static_cast<HWND>(mWnd), nullptr, codeModule(), nullptr);
     if (!tooltip) return;
     // The size comctl32 5 knows too: hosts without a manifest for version 6 load that one.
     TOOLINFOW tool{};
@@ -363,7 +363,8 @@ void IGraphicsWin::UpdateTooltip(float x, float y) {
     if (text == mTooltipText) return;
     mTooltipText = text;
     HideTooltip();
-    if (!mTooltipText.empty() && mWnd) SetTimer(static_cast<HWND>(mWnd), kTooltipTimer, kTooltipDelayMs, nullptr);
+    if (!mTooltipText.empty() && mWnd)
+        SetTimer(static_cast<HWND>(mWnd), kTooltipTimer, kTooltipDelayMs, nullptr);
 }
 
 void IGraphicsWin::ShowTooltip() {
