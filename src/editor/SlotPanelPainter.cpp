@@ -53,8 +53,8 @@ std::u32string ascii(const char* text) {
 void drawCentred(PixelImage& image, const FontFace& font, const std::u32string& text, float size, float y,
                  float scale, uint32_t color) {
     const float width = font.MeasureText(text, size * scale);
-    font.DrawText(image, image.Bounds(), text, size * scale, (image.width - width) / 2.f,
-                  static_cast<float>(px(y, scale)), color);
+    font.RenderText(image, image.Bounds(), text, size * scale, (image.width - width) / 2.f,
+                    static_cast<float>(px(y, scale)), color);
 }
 
 void drawWaveform(PixelImage& image, const PixelRect& wave, const SampleOverview& overview, uint32_t color) {
@@ -86,7 +86,7 @@ void drawRateMark(PixelImage& image, const FontFace* font, int rate, float scale
     const float x1 = std::round(x0 + textWidth + 8.f * scale), y1 = static_cast<float>(px(107, scale));
     FillRoundedRect(image, image.Bounds(), x0, y0, x1, y1, 3.f * scale, kMarkFill);
     if (font)
-        font->DrawText(image, image.Bounds(), label, size, x0 + 4.f * scale, y1 - 3.f * scale, kMarkText);
+        font->RenderText(image, image.Bounds(), label, size, x0 + 4.f * scale, y1 - 3.f * scale, kMarkText);
 }
 
 } // namespace
@@ -131,8 +131,8 @@ PixelImage Paint(const SlotPanelLook& look, const FontFace* font, int w, int h, 
         FitFileName(look.name, kNameWidth * scale,
                     [&](const std::u32string& text) { return font->MeasureText(text, nameSize); });
     for (size_t i = 0; i < lines.size() && !look.name.empty(); ++i)
-        font->DrawText(image, image.Bounds(), lines[i], nameSize, kTextInset * scale,
-                       static_cast<float>(NameBaseline(static_cast<int>(i), scale)), palette.name);
+        font->RenderText(image, image.Bounds(), lines[i], nameSize, kTextInset * scale,
+                         static_cast<float>(NameBaseline(static_cast<int>(i), scale)), palette.name);
 
     const float labelY = 68.f;
     if (look.highlighted)

@@ -176,9 +176,9 @@ inline std::vector<bool> inkOf(const std::vector<std::u32string>& lines, const F
                                float scale) {
     PixelImage alone(w, h);
     for (size_t i = 0; i < lines.size(); ++i)
-        font.DrawText(alone, alone.Bounds(), lines[i], slot_panel::kNameSize * scale,
-                      slot_panel::kTextInset * scale,
-                      static_cast<float>(slot_panel::NameBaseline(static_cast<int>(i), scale)), 0xFFFFFFFFu);
+        font.RenderText(
+            alone, alone.Bounds(), lines[i], slot_panel::kNameSize * scale, slot_panel::kTextInset * scale,
+            static_cast<float>(slot_panel::NameBaseline(static_cast<int>(i), scale)), 0xFFFFFFFFu);
     std::vector<bool> ink;
     for (const uint32_t p : alone.pixels)
         ink.push_back((p >> 24) > 64);

@@ -55,8 +55,8 @@ float FontFace::MeasureText(const std::u32string& text, float size) const {
     return units * scale;
 }
 
-void FontFace::DrawText(PixelImage& dst, const PixelRect& clip, const std::u32string& text, float size,
-                        float x, float y, uint32_t premultipliedColor) const {
+void FontFace::RenderText(PixelImage& dst, const PixelRect& clip, const std::u32string& text, float size,
+                          float x, float y, uint32_t premultipliedColor) const {
     const stbtt_fontinfo& font = mInfo->font;
     const float scale = stbtt_ScaleForMappingEmToPixels(&font, size);
     const float baseline = std::floor(y);

@@ -23,8 +23,8 @@ class FontFace {
     // The pen's advance over `text`, kerning included.
     float MeasureText(const std::u32string& text, float size) const;
     // Draws `text` with its pen starting at x on the baseline y (window pixels), source over destination.
-    void DrawText(PixelImage& dst, const PixelRect& clip, const std::u32string& text, float size, float x,
-                  float y, uint32_t premultipliedColor) const;
+    void RenderText(PixelImage& dst, const PixelRect& clip, const std::u32string& text, float size, float x,
+                    float y, uint32_t premultipliedColor) const;
     // True when the face has a glyph for the character.
     bool HasGlyph(char32_t c) const;
 
