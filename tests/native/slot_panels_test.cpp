@@ -8,10 +8,13 @@
 #include "framework/graphics/IGraphics.h"
 #include "slot_panels_checks.h"
 #include "slot_panels_scene.h"
+#include "support/RenderRig.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 using namespace slot_panels_scene;
 using namespace slot_panels_checks;
@@ -202,4 +205,39 @@ TEST_F(PanelsEditor, HoveringAPanelTellsItsFullPathAndWhatIsWrong) {
     EXPECT_TRUE(ui->GetTooltip(500, 50).empty());  // the title
     EXPECT_TRUE(ui->GetTooltip(72, 285).empty());  // a button
     EXPECT_TRUE(ui->GetTooltip(110, 150).empty()); // between two panels
+}
+
+// The editor's frames read the slots while the audio thread plays them and the loader threads replace
+// their files (under ThreadSanitizer, a race here fails the run).
+TEST(PanelsOverThePlugin, FollowTheSlotsWhileTheyPlayAndReload) {
+    testaudio::RenderRig rig;
+    std::vector<WideString> paths;
+    for (int slot = 0; slot < 4; ++slot)
+        paths.push_back(rig.loadSlot(slot, 2, testaudio::RenderRig::ramp(2, 3000 + 500 * slot, slot)));
+    std::unique_ptr<IGraphics> ui(createEditorGraphics(rig.plugin));
+    ui->OpenWindow(nullptr);
+    ASSERT_NE(ui->GetOverlay(), nullptr);
+
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        for (int block = 0; !stop; ++block) {
+            if (block % 7 == 0) rig.midi(0, 0x90, static_cast<uint8_t>(36 + block % 4));
+            rig.render(256);
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        if (i % 10 == 0)
+            rig.plugin.setSlotPath(static_cast<uint8_t>(i / 10 % 4),
+                                   paths[static_cast<size_t>(i / 10 + 1) % 4]);
+        ui->OnFrame();
+        ui->PaintDirty();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    stop = true;
+    audio.join();
+    rig.settle();
+    ui->OnFrame();
+    ui->PaintDirty();
+    for (int slot = 0; slot < 4; ++slot)
+        EXPECT_GT(slot_panels_checks::lookAt(ui->GetSurface(), slot, 1.f).waveform, 100) << slot;
 }
