@@ -9,11 +9,11 @@
 #include <windowsx.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"TessivarEditorWindow";
-constexpr UINT_PTR kFrameTimer = 1;
 constexpr UINT_PTR kTooltipTimer = 2;
 constexpr UINT kTooltipDelayMs = 500;
 constexpr int kTooltipMaxWidth = 480;
@@ -102,11 +102,13 @@ LRESULT IGraphicsWin::Platform::Handle(IGraphicsWin& g, HWND hwnd, UINT msg, WPA
         }
         if (wParam != kFrameTimer) break;
         g.OnFrame();
-        if (g.IsDirty() && !g.PaintDirty().Empty()) {
-            HDC dc = GetDC(hwnd);
-            for (const PixelRect& area : g.LastPaintedAreas())
-                g.Present(area, dc);
-            ReleaseDC(hwnd, dc);
+        if (g.IsDirty()) {
+            const PixelRect bounds = g.PaintDirty();
+            if (!bounds.Empty()) {
+                HDC dc = GetDC(hwnd);
+                g.PresentPainted(bounds, dc);
+                ReleaseDC(hwnd, dc);
+            }
         }
         return 0;
     case WM_PAINT: {
@@ -281,6 +283,21 @@ void IGraphicsWin::FreeBackBuffer() {
     mMemDC = mDib = mOldBitmap = nullptr;
     mDibBits = nullptr;
     mDibWidth = mDibHeight = 0;
+}
+
+void IGraphicsWin::PresentPainted(const PixelRect& bounds, void* dc) {
+    // Each blit has a cost of its own (under Wine about as much as a hundred thousand pixels): areas that
+    // fill most of their bounds go out as one.
+    const std::vector<PixelRect>& areas = LastPaintedAreas();
+    long long painted = 0;
+    for (const PixelRect& area : areas)
+        painted += static_cast<long long>(area.W()) * area.H();
+    if (areas.size() == 1 || static_cast<long long>(bounds.W()) * bounds.H() <= 2 * painted) {
+        Present(bounds, dc);
+        return;
+    }
+    for (const PixelRect& area : areas)
+        Present(area, dc);
 }
 
 void IGraphicsWin::Present(const PixelRect& area, void* dc) {

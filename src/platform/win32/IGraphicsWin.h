@@ -1,7 +1,8 @@
 #pragma once
 // The editor's window on Windows: a child of the host's window that shows the graphics context's
 // surface. A timer at the context's frame rate runs the context's frame (parameter values, the overlay)
-// and repaints only what is dirty, with one blit per area painted. The mouse is captured while a button
+// and repaints only what is dirty, with a blit per area painted (or one for them all, where they fill
+// most of their bounds). The mouse is captured while a button
 // is down, a double-click reaches the context as a double-click (which a switch treats as one more
 // press), and every event is handed over in logical pixels. The context's tooltips show in a tooltip
 // window after the pointer rests; files dragged from the file manager reach it through a drop target
@@ -15,6 +16,9 @@ class FileDropTarget;
 
 class IGraphicsWin final : public IGraphics {
   public:
+    // The id of the frame timer's WM_TIMER messages.
+    static constexpr unsigned kFrameTimer = 1;
+
     IGraphicsWin(IPluginBase& delegate, int w, int h, int fps, float scale);
     ~IGraphicsWin() override;
 
@@ -47,6 +51,8 @@ class IGraphicsWin final : public IGraphics {
     void HideTooltip();
     // Copies the surface's `area` to the back buffer and blits it to the window.
     void Present(const PixelRect& area, void* dc);
+    // Blits what the last paint changed (`bounds`, the areas painted): the areas apart, or their bounds.
+    void PresentPainted(const PixelRect& bounds, void* dc);
 
     void* mInstance = nullptr;
     void* mWnd = nullptr;
