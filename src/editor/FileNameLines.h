@@ -10,9 +10,10 @@
 // The part of `path` after its last '\' or '/' (all of it when it has none).
 WideString FileNameOf(const WideString& path);
 
-// The lines, none wider than `width` as `measure` measures text. One line when the name fits. Otherwise
-// the first line breaks after a space, '_', '-' or '.' in its second half (mid-word when there is none),
-// and the second line holds the rest; if the rest is too long, its start gives way to "…", so that the end
-// of the name, where a folder's files tend to differ (a number, the extension), stays in view.
+// The lines, none wider than `width` as `measure` measures text. One line when the name fits; else two
+// that hold all of it, broken after the last space, '_', '-' or '.' (not the extension's) that allows it,
+// or mid-word (never inside the extension). A name too long for that breaks after such a separator in
+// the first line's second half, and its second line gives up its start to "…", so that the end of the
+// name, where a folder's files tend to differ (a number, the extension), stays in view.
 std::vector<std::u32string> FitFileName(const std::u32string& name, float width,
                                         const std::function<float(const std::u32string&)>& measure);

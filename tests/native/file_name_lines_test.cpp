@@ -37,7 +37,7 @@ TEST(FileNameLines, TheNameIsTheLastPartOfThePath) {
     EXPECT_EQ(FileNameOf(u"C:\\folder\\"), u"");
 }
 
-TEST(FileNameLines, BreaksAfterASeparatorInTheSecondHalfAndCutsTheRestsStart) {
+TEST(FileNameLines, TwoLinesHoldAllOfTheNameIfTheyCanElseTheSecondGivesUpItsStart) {
     struct Case {
         const char* name;
         float width;
@@ -46,7 +46,11 @@ TEST(FileNameLines, BreaksAfterASeparatorInTheSecondHalfAndCutsTheRestsStart) {
         {"kick.wav", 10, lines({"kick.wav"})},
         {"kick.wav", 8, lines({"kick.wav"})},
         {"snare_tight.wav", 10, lines({"snare_", "tight.wav"})},
-        {"snare tight 02.wav", 10, lines({"snare ", "\u2026ht 02.wav"})},
+        {"Snare tight.wav", 12, lines({"Snare ", "tight.wav"})}, // never the extension alone
+        {"take.2.wav", 6, lines({"take.", "2.wav"})},
+        {"abcdefghij.wav", 12, lines({"abcdefghij", ".wav"})}, // nor cut inside it
+        {"snare tight 02.wav", 10, lines({"snare tigh", "t 02.wav"})}, // all of it beats a cut
+        {"Tom low.wav", 9, lines({"Tom ", "low.wav"})},
         {"abcdefghijklmnop.wav", 10, lines({"abcdefghij", "klmnop.wav"})},
         {"ab_cdefghijklmno.wav", 10, lines({"ab_cdefghi", "jklmno.wav"})}, // the break is too early
         {"a_very_long_kick_sample_01.wav", 10, lines({"a_very_", "\u2026le_01.wav"})},
