@@ -102,7 +102,6 @@ void SlotPanels::Forget(Panel& panel) {
 void SlotPanels::Refresh(bool first) {
     const Clock::time_point now = mNow();
     const double hostRate = mSlots.hostSampleRate();
-    const bool rateChanged = hostRate != mHostRate;
     mHostRate = hostRate;
     for (int i = 0; i < kSlots; ++i) {
         Panel& p = mPanels[static_cast<size_t>(i)];
@@ -116,7 +115,7 @@ void SlotPanels::Refresh(bool first) {
             Forget(p);
         }
         const int rate = otherRate(p.display, hostRate);
-        if (rate != p.otherRate || (rateChanged && rate)) {
+        if (rate != p.otherRate) {
             p.otherRate = rate;
             Forget(p);
         }
@@ -125,7 +124,9 @@ void SlotPanels::Refresh(bool first) {
         if (reading.starts != p.starts && !first) p.litUntil = now + kShortestLight;
         p.starts = reading.starts;
         p.position = reading.position;
-        const bool lit = reading.position != Playhead::kAtRest || now < p.litUntil;
+        // Only a slot with a file in memory has anything to light.
+        const bool lit = p.display.status == SlotStatus::kLoaded &&
+                         (reading.position != Playhead::kAtRest || now < p.litUntil);
         const int column = PlayheadColumnOf(p, i);
         if (lit != p.lit || column != p.playheadColumn) p.dirty = true;
         p.lit = lit;

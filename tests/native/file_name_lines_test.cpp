@@ -48,7 +48,7 @@ TEST(FileNameLines, TwoLinesHoldAllOfTheNameIfTheyCanElseTheSecondGivesUpItsStar
         {"snare_tight.wav", 10, lines({"snare_", "tight.wav"})},
         {"Snare tight.wav", 12, lines({"Snare ", "tight.wav"})}, // never the extension alone
         {"take.2.wav", 6, lines({"take.", "2.wav"})},
-        {"abcdefghij.wav", 12, lines({"abcdefghij", ".wav"})}, // nor cut inside it
+        {"abcdefghij.wav", 12, lines({"abcdefghij", ".wav"})},         // nor cut inside it
         {"snare tight 02.wav", 10, lines({"snare tigh", "t 02.wav"})}, // all of it beats a cut
         {"Tom low.wav", 9, lines({"Tom ", "low.wav"})},
         {"abcdefghijklmnop.wav", 10, lines({"abcdefghij", "klmnop.wav"})},

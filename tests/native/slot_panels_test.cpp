@@ -50,8 +50,8 @@ struct PanelsEditor : ::testing::Test {
 
 } // namespace
 
-TEST_F(PanelsEditor, EachStateLooksItsOwnAtScalesOneAndTwo) {
-    for (const float scale : {1.f, 2.f}) {
+TEST_F(PanelsEditor, EachStateLooksItsOwnAtEveryScale) {
+    for (const float scale : {1.f, 1.5f, 2.f}) {
         ui->Resize(kEditorWidth, kEditorHeight, scale);
         ui->PaintAll();
         expectSceneLooks(ui->GetSurface(), scale);
@@ -60,7 +60,7 @@ TEST_F(PanelsEditor, EachStateLooksItsOwnAtScalesOneAndTwo) {
 
 TEST_F(PanelsEditor, ALongNameIsCutWithAnEllipsisAndDrawnAtTheScale) {
     ASSERT_NE(ui->GetFont("Roboto-Regular"), nullptr);
-    for (const float scale : {1.f, 2.f}) {
+    for (const float scale : {1.f, 1.5f, 2.f}) {
         ui->Resize(kEditorWidth, kEditorHeight, scale);
         ui->PaintAll();
         expectEllipsisedName(ui->GetSurface(), *ui->GetFont("Roboto-Regular"), scale);
@@ -102,6 +102,10 @@ TEST_F(PanelsEditor, NothingChangingRepaintsNothingAndAPlayingSlotOnlyItsPanel) 
     const uint64_t paints = ui->PaintCount();
     for (int i = 0; i < 10; ++i)
         EXPECT_TRUE(frame().empty());
+    // Notes on slots without a file in memory play nothing, and show nothing.
+    for (const int slot : {kEmpty, kMissing, kLoading})
+        scene.play(slot, 0);
+    EXPECT_TRUE(frame().empty());
     EXPECT_EQ(ui->PaintCount(), paints);
 
     // The playhead moving by less than a pixel repaints nothing; by a pixel, the panel alone.
