@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <commctrl.h>
 #include <ole2.h>
 #include <windowsx.h>
 
@@ -97,7 +96,8 @@ LRESULT IGraphicsWin::Platform::Handle(IGraphicsWin& g, HWND hwnd, UINT msg, WPA
     switch (msg) {
     case WM_TIMER:
         if (wParam == kTooltipTimer) {
-            g.ShowTooltip();
+            KillTimer(hwnd, kTooltipTimer);
+            g.mTooltip.Show();
             return 0;
         }
         if (wParam != kFrameTimer) break;
@@ -165,8 +165,7 @@ LRESULT IGraphicsWin::Platform::Handle(IGraphicsWin& g, HWND hwnd, UINT msg, WPA
     }
     case WM_MOUSELEAVE:
         g.mTrackingLeave = false;
-        g.mTooltipText.clear();
-        g.HideTooltip();
+        g.HideTooltip(true);
         if (!g.GetCapturedControl()) g.OnMouseOut();
         return 0;
     case WM_CAPTURECHANGED:
@@ -221,7 +220,8 @@ void* IGraphicsWin::PlatformOpenWindow(void* parent) {
     mWnd = hwnd;
     mHoldsClass = true;
     CreateBackBuffer();
-    CreateTooltip();
+    mTooltip.Create(hwnd, codeModule(),
+                    static_cast<int>(kTooltipMaxWidth * (GetScreenScale() > 1.f ? GetScreenScale() : 1.f)));
     RegisterDropTarget();
     SetTimer(hwnd, kFrameTimer, static_cast<UINT>(1000 / (FPS() > 0 ? FPS() : 60)), nullptr);
     return hwnd;
@@ -315,10 +315,7 @@ void IGraphicsWin::Present(const PixelRect& area, void* dc) {
 
 void IGraphicsWin::ReleaseWindowParts() {
     RevokeDropTarget();
-    if (mTooltip) {
-        DestroyWindow(static_cast<HWND>(mTooltip));
-        mTooltip = nullptr;
-    }
+    mTooltip.Destroy();
 }
 
 // --- Files dropped from the file manager ---
@@ -352,61 +349,20 @@ void IGraphicsWin::RevokeDropTarget() {
     }
 }
 
-// --- Tooltip: shown where the pointer rests, after a delay, by our own timer ---
-
-void IGraphicsWin::CreateTooltip() {
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
-    HWND tooltip = CreateWindowExW(
-        WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
-        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, static_cast<HWND>(mWnd), nullptr, codeModule(), nullptr);
-    if (!tooltip) return;
-    // The size comctl32 5 knows too: hosts without a manifest for version 6 load that one.
-    TOOLINFOW tool{};
-    tool.cbSize = TTTOOLINFOW_V2_SIZE;
-    tool.uFlags = TTF_IDISHWND | TTF_TRACK | TTF_ABSOLUTE;
-    tool.hwnd = static_cast<HWND>(mWnd);
-    tool.uId = reinterpret_cast<UINT_PTR>(mWnd);
-    tool.lpszText = const_cast<wchar_t*>(L"");
-    SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    SendMessageW(tooltip, TTM_SETMAXTIPWIDTH, 0,
-                 static_cast<LPARAM>(kTooltipMaxWidth * (GetScreenScale() > 1.f ? GetScreenScale() : 1.f)));
-    mTooltip = tooltip;
-}
+// --- Tooltip: shown where the pointer rests, after a delay of our own timer ---
 
 void IGraphicsWin::UpdateTooltip(float x, float y) {
-    const WideString wide = GetTooltip(x, y);
-    const std::wstring text(wide.begin(), wide.end());
-    if (text == mTooltipText) return;
-    mTooltipText = text;
-    HideTooltip();
-    if (!mTooltipText.empty() && mWnd)
+    const WideString text = GetTooltip(x, y);
+    if (!mTooltip.SetText(std::wstring(text.begin(), text.end()))) return;
+    if (mWnd) KillTimer(static_cast<HWND>(mWnd), kTooltipTimer);
+    if (mTooltip.HasText() && mWnd)
         SetTimer(static_cast<HWND>(mWnd), kTooltipTimer, kTooltipDelayMs, nullptr);
 }
 
-void IGraphicsWin::ShowTooltip() {
+void IGraphicsWin::HideTooltip(bool forget) {
     if (mWnd) KillTimer(static_cast<HWND>(mWnd), kTooltipTimer);
-    if (!mTooltip || mTooltipText.empty()) return;
-    HWND tooltip = static_cast<HWND>(mTooltip);
-    TOOLINFOW tool{};
-    tool.cbSize = TTTOOLINFOW_V2_SIZE;
-    tool.hwnd = static_cast<HWND>(mWnd);
-    tool.uId = reinterpret_cast<UINT_PTR>(mWnd);
-    tool.lpszText = mTooltipText.data();
-    SendMessageW(tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
-    // Below and to the right of the pointer, clear of the cursor's arrow.
-    POINT at{};
-    GetCursorPos(&at);
-    SendMessageW(tooltip, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x + 12, at.y + 20));
-    SendMessageW(tooltip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
-}
-
-void IGraphicsWin::HideTooltip() {
-    if (mWnd) KillTimer(static_cast<HWND>(mWnd), kTooltipTimer);
-    if (!mTooltip) return;
-    TOOLINFOW tool{};
-    tool.cbSize = TTTOOLINFOW_V2_SIZE;
-    tool.hwnd = static_cast<HWND>(mWnd);
-    tool.uId = reinterpret_cast<UINT_PTR>(mWnd);
-    SendMessageW(static_cast<HWND>(mTooltip), TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+    if (forget)
+        mTooltip.SetText({});
+    else
+        mTooltip.Hide();
 }

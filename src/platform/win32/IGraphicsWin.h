@@ -10,6 +10,7 @@
 // SetWinModuleHandle.
 //
 // The only place where the editor calls the window APIs. Threads: [UI] throughout.
+#include "PointerTooltip.h"
 #include "framework/graphics/IGraphics.h"
 
 class FileDropTarget;
@@ -44,11 +45,10 @@ class IGraphicsWin final : public IGraphics {
     void RegisterDropTarget();
     void RevokeDropTarget();
     void ReleaseWindowParts(); // drop target and tooltip, before the window goes
-    void CreateTooltip();
     // The text for the pointer at (x, y): shown after it rests, hidden at once when it changes.
     void UpdateTooltip(float x, float y);
-    void ShowTooltip();
-    void HideTooltip();
+    // Hides the tip (a press); `forget`: the pointer left, the text goes too.
+    void HideTooltip(bool forget = false);
     // Copies the surface's `area` to the back buffer and blits it to the window.
     void Present(const PixelRect& area, void* dc);
     // Blits what the last paint changed (`bounds`, the areas painted): the areas apart, or their bounds.
@@ -70,6 +70,5 @@ class IGraphicsWin final : public IGraphics {
     // Drag and drop, and the tooltip.
     bool mOleInitialized = false;
     FileDropTarget* mDropTarget = nullptr; // one reference held while registered
-    void* mTooltip = nullptr;
-    std::wstring mTooltipText;
+    PointerTooltip mTooltip;
 };
