@@ -1,7 +1,8 @@
 // The slot panels in the editor's window under Wine, timed by a plain program (no Google Benchmark for
 // MinGW here): one frame with all twelve slots playing and every playhead a pixel further, composed
 // (the frame's paint) and composed and blitted (the frame timer's whole work), at draw scales 1 and 2;
-// and an idle editor with twelve loaded slots: its repaints, blits and CPU.
+// and an idle editor with twelve loaded slots: its repaints, blits and CPU, beside the same editor
+// without the panels.
 // Usage: slot_panels_timing [idle-seconds]
 #include "WavFileWriter.h"
 #include "editor/EditorLayout.h"
@@ -86,6 +87,21 @@ double processCpuSeconds() {
     return seconds(kernel) + seconds(user);
 }
 
+// CPU share of one core while a blocking message loop, as a host runs it, waits for `seconds`.
+double cpuWhileIdle(HWND host, double seconds) {
+    constexpr UINT_PTR kEnd = 77;
+    SetTimer(host, kEnd, static_cast<UINT>(seconds * 1000.0), nullptr);
+    const double before = processCpuSeconds();
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (msg.hwnd == host && msg.message == WM_TIMER && msg.wParam == kEnd) break;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    KillTimer(host, kEnd);
+    return (processCpuSeconds() - before) / seconds * 100.0;
+}
+
 template <class F> double medianMs(int runs, F&& f) {
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
@@ -143,21 +159,24 @@ int main(int argc, char** argv) {
         IGraphics::Dispose(std::move(ui));
     }
 
-    plugin.mEditorScale = 1.f;
+    // Idle, side by side: the editor with twelve loaded slots at rest, and without its panels.
     slots.rest();
-    std::unique_ptr<IGraphics> ui(createEditorGraphics(plugin));
-    auto* win = static_cast<IGraphicsWin*>(ui.get());
-    ui->OpenWindow(host);
-    pumpFor(0.5);
-    const uint64_t paints = ui->PaintCount();
-    const unsigned long long blits = win->BlitCount();
-    const double before = processCpuSeconds();
-    pumpFor(idleSeconds);
-    std::printf(
-        "idle with twelve loaded slots for %.0f s: %llu repaints, %llu blits, CPU of one core %.2f %%\n",
-        idleSeconds, static_cast<unsigned long long>(ui->PaintCount() - paints), win->BlitCount() - blits,
-        (processCpuSeconds() - before) / idleSeconds * 100.0);
-    IGraphics::Dispose(std::move(ui));
+    plugin.mEditorScale = 1.f;
+    for (const bool panels : {true, false}) {
+        if (!panels) plugin.mLayoutFunc = layoutEditor;
+        std::unique_ptr<IGraphics> ui(createEditorGraphics(plugin));
+        auto* win = static_cast<IGraphicsWin*>(ui.get());
+        ui->OpenWindow(host);
+        pumpFor(0.5);
+        const uint64_t paints = ui->PaintCount();
+        const unsigned long long blits = win->BlitCount();
+        const double cpu = cpuWhileIdle(host, idleSeconds);
+        std::printf("idle for %.0f s %s: %llu repaints, %llu blits, CPU of one core %.2f %%\n", idleSeconds,
+                    panels ? "with twelve loaded slots on the panels" : "without the panels",
+                    static_cast<unsigned long long>(ui->PaintCount() - paints), win->BlitCount() - blits,
+                    cpu);
+        IGraphics::Dispose(std::move(ui));
+    }
     DestroyWindow(host);
     return 0;
 }
