@@ -164,6 +164,10 @@ int editorCommand(const CommandLine& line, const PluginModule& module, const Cla
         return 1;
     }
     if (state && !instance->restoreState(*state)) say("warning: the plug-in did not accept the state");
+    // As a host does before it plays: the slots load their files, and the editor shows them.
+    if (state && !instance->setupProcessing(line.sampleRate, line.blockSize,
+                                            line.precision == 64 ? vst3::kSample64 : vst3::kSample32))
+        say("warning: the plug-in did not accept the processing set-up");
     ComPtr<vst3::IPlugView> view =
         ComPtr<vst3::IPlugView>::adopt(instance->controller()->createView("editor"));
     if (!view || view->isPlatformTypeSupported(vst3::kPlatformTypeHWND) != vst3::kResultTrue) {

@@ -16,6 +16,7 @@ void NoteSlot::setPath(WideString newPath) {
     audiothread::forbid("locking a slot");
     std::lock_guard<std::mutex> guard(mLock);
     mPath = std::move(newPath);
+    changed();
 }
 
 SlotStatus NoteSlot::status() const {
@@ -24,10 +25,17 @@ SlotStatus NoteSlot::status() const {
     return mStatus;
 }
 
+SlotDisplay NoteSlot::display() const {
+    audiothread::forbid("locking a slot");
+    std::lock_guard<std::mutex> guard(mLock);
+    return {mPath, mStatus, mFailure, mOverview};
+}
+
 uint64_t NoteSlot::requestLoad() {
     audiothread::forbid("locking a slot");
     std::lock_guard<std::mutex> guard(mLock);
     mStatus = SlotStatus::kLoading;
+    changed();
     return ++mTicket;
 }
 
@@ -46,6 +54,8 @@ bool NoteSlot::load(uint64_t ticket, const std::function<void()>& betweenChunks)
         return mTicket.load(std::memory_order_relaxed) == ticket; // a newer request stops this read
     };
     std::unique_ptr<Sample> decoded = path.empty() ? nullptr : decodeAudioFile(path, goOn);
+    // Here, on the loader thread, never on the editor's or the audio thread.
+    std::shared_ptr<const SampleOverview> overview = decoded ? makeSampleOverview(*decoded) : nullptr;
     const bool loaded = decoded != nullptr;
 
     std::lock_guard<std::mutex> guard(mLock);
@@ -54,6 +64,11 @@ bool NoteSlot::load(uint64_t ticket, const std::function<void()>& betweenChunks)
     mHeldPath = std::move(path);
     mHeldStamp = stamp;
     mStatus = loaded ? SlotStatus::kLoaded : mHeldPath.empty() ? SlotStatus::kEmpty : SlotStatus::kFailed;
+    mFailure = mStatus != SlotStatus::kFailed ? SlotFailure::kNone
+               : stamp                        ? SlotFailure::kUnreadable
+                                              : SlotFailure::kMissing;
+    mOverview = std::move(overview);
+    changed();
     return loaded;
 }
 
@@ -72,6 +87,7 @@ void NoteSlot::refresh(const std::function<void()>& betweenChunks) {
         std::lock_guard<std::mutex> guard(mLock);
         if (ticket != mTicket || (path == mHeldPath && stamp == mHeldStamp)) return;
         mStatus = SlotStatus::kLoading;
+        changed();
         ticket = ++mTicket;
     }
     load(ticket, betweenChunks);
@@ -85,4 +101,7 @@ void NoteSlot::unload() {
     mHeldPath.clear();
     mHeldStamp.reset();
     mStatus = SlotStatus::kEmpty;
+    mFailure = SlotFailure::kNone;
+    mOverview.reset();
+    changed();
 }
