@@ -17,8 +17,11 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -27,10 +30,17 @@ using namespace vst3;
 constexpr int kSlots = 12;
 constexpr int kBlock = 256;
 
+// A minute of 48 kHz 24-bit stereo WAV.
+const benchfiles::AudioFile& benchFile() {
+    for (const benchfiles::FileFormat& format : benchfiles::loadFormats())
+        if (std::string(format.name) == "wav24") return benchfiles::minuteOfAudio(format);
+    std::abort();
+}
+
 std::vector<uint8_t> projectState() {
     host::PluginState state;
     for (WideString& path : state.slotPaths)
-        path = benchfiles::minuteOfAudio(false).widePath;
+        path = benchFile().widePath;
     return host::buildState(state);
 }
 
@@ -46,7 +56,7 @@ std::unique_ptr<host::PluginInstance> openProject() {
 
 // A new last-write time: every slot's file counts as changed at the next reset.
 void touchFile() {
-    const std::filesystem::path file = benchfiles::minuteOfAudio(false).path;
+    const std::filesystem::path file = benchFile().path;
     std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(1));
 }
 
@@ -62,9 +72,16 @@ void BM_ProjectOpen(benchmark::State& state) {
 
 void BM_SerialDecodeOfTwelve(benchmark::State& state) {
     bindAudioFileLibrary();
-    for (auto _ : state)
+    for (auto _ : state) {
+        // All twelve held at once, as a project holds them: each gets fresh pages, as in a project's open.
+        std::vector<std::unique_ptr<Sample>> samples;
         for (int slot = 0; slot < kSlots; ++slot)
-            benchmark::DoNotOptimize(decodeAudioFile(benchfiles::minuteOfAudio(false).widePath));
+            samples.push_back(decodeAudioFile(benchFile().widePath));
+        benchmark::DoNotOptimize(samples.data());
+        state.PauseTiming();
+        samples.clear();
+        state.ResumeTiming();
+    }
 }
 
 void BM_ResetWithEveryFileUnchanged(benchmark::State& state) {
@@ -98,7 +115,7 @@ void BM_FullReloadPeakHeap(benchmark::State& state) {
     options.blockSize = kBlock;
     host::BlockProcessor block(*instance, options);
     if (!instance->start()) return state.SkipWithError("cannot start");
-    const double fileBytes = static_cast<double>(benchfiles::minuteOfAudio(false).decodedBytes);
+    const double fileBytes = static_cast<double>(benchFile().frames) * 2 * sizeof(float); // as stored
     double worst = 0;
     for (auto _ : state) {
         touchFile();

@@ -154,6 +154,10 @@ int editorCommand(const CommandLine& line, const PluginModule& module, const Cla
 
     const std::unique_ptr<PluginInstance> instance = commandInstance(line, module, pluginClass, state);
     if (!instance) return 1;
+    // As a host does before it plays: the slots load their files, and the editor shows them.
+    const ProcessingSetup setup = processingSetupOf(line);
+    if (state && !instance->setupProcessing(setup.sampleRate, setup.blockSize, setup.symbolicSampleSize))
+        say("warning: the plug-in did not accept the processing set-up");
     ComPtr<vst3::IPlugView> view =
         ComPtr<vst3::IPlugView>::adopt(instance->controller()->createView("editor"));
     if (!view || view->isPlatformTypeSupported(vst3::kPlatformTypeHWND) != vst3::kResultTrue) {

@@ -4,6 +4,15 @@ namespace host {
 
 using namespace vst3;
 
+tresult PLUGIN_API RecordingComponentHandler::queryInterface(const TUID iid, void** obj) {
+    if (obj && uidEquals(iid, IComponentHandler2::iid)) {
+        addRef();
+        *obj = static_cast<IComponentHandler2*>(this);
+        return kResultOk;
+    }
+    return HostObject::queryInterface(iid, obj);
+}
+
 tresult PLUGIN_API RecordingComponentHandler::beginEdit(ParamID id) {
     record({RecordedEdit::Begin, id, 0.0});
     return kResultOk;
@@ -22,6 +31,17 @@ tresult PLUGIN_API RecordingComponentHandler::endEdit(ParamID id) {
 tresult PLUGIN_API RecordingComponentHandler::restartComponent(int32 flags) {
     record({RecordedEdit::Restart, 0, static_cast<ParamValue>(flags)});
     return kResultOk;
+}
+
+tresult PLUGIN_API RecordingComponentHandler::setDirty(TBool state) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (state) ++dirtyMarks_;
+    return kResultOk;
+}
+
+int RecordingComponentHandler::dirtyMarks() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return dirtyMarks_;
 }
 
 std::vector<RecordedEdit> RecordingComponentHandler::edits() const {

@@ -13,7 +13,7 @@ void chooseFileForSlot(IPluginBase& plugin, SlotCommands& slots, int paramIdx,
     const int slot = paramIdx - kFirstFolderButton;
     // Kept here rather than re-read from the chooser's module-wide path afterwards: another folder
     // command may run while this dialog is open and leave its own path there.
-    const WideString currentPath = slots.slotPath(slot);
+    const WideString currentPath = slots.noteSlot(slot).path();
     const std::optional<WideString> picked = choose(currentPath);
 
     IGraphics* ui = GetUI(plugin);
@@ -30,7 +30,7 @@ void chooseFileForSlot(IPluginBase& plugin, SlotCommands& slots, int paramIdx,
 }
 
 void stepSlot(SlotCommands& slots, int slot, StepDirection direction) {
-    const WideString next = findNeighbourPath(slots.slotPath(slot), direction);
+    const WideString next = findNeighbourPath(slots.noteSlot(slot).path(), direction);
     // Also when nothing changed: the ends of the folder reload the current file.
     slots.setSlotPath(slot, next);
 }

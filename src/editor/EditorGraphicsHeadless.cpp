@@ -1,11 +1,12 @@
-// Native builds have no window: the editor runs headless over the bitmaps in the source tree.
+// Native builds have no window: the editor runs headless over the bitmaps in the source tree and the
+// system's Roboto, which the Windows module embeds.
 #include "EditorLayout.h"
 
 #include "framework/graphics/IGraphicsHeadless.h"
 
 IGraphics* createEditorGraphics(IPluginBase& plugin) {
     return new IGraphicsHeadless(plugin, kEditorWidth, kEditorHeight, kEditorFPS, kEditorInitialScale,
-                                 TESSIVAR_RESOURCE_DIR);
+                                 TESSIVAR_RESOURCE_DIR, {{"Roboto-Regular.ttf", TESSIVAR_FONT_FILE}});
 }
 
 vst3::IPlugView* createEditorView(IPlugVST3&) {

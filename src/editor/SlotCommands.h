@@ -1,14 +1,16 @@
 #pragma once
-// What the editor's buttons ask of the note slots. The plug-in implements it; the editor knows the
-// plug-in only through this and the framework.
+// What the editor's buttons and dropped files ask of the note slots. The plug-in implements it; the
+// editor knows the plug-in only through this (and SlotPanelsDelegate, which extends it) and the framework.
+// Threads: [UI].
 #include "platform/WideString.h"
+#include "slots/NoteSlot.h"
 
 class SlotCommands {
   public:
-    // [UI] The slot's file path; empty when it has none.
-    virtual WideString slotPath(int slot) const = 0;
-    // [UI] Gives the slot (0..11) a new path and asks for its file to be loaded, also when the path is
-    // unchanged (the file may have been edited); returns at once.
+    // What slot `slot` (0..11) holds: its path, its content, its playhead.
+    virtual const NoteSlot& noteSlot(int slot) const = 0;
+    // Gives the slot a new path and asks for its file to be loaded, also when the path is unchanged (the
+    // file may have been edited); returns at once.
     virtual void setSlotPath(int slot, WideString path) = 0;
 
   protected:

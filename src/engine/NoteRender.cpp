@@ -23,7 +23,7 @@ void applyMessage(const IMidiMsg& msg, NoteSlots& slots) {
     // Velocity and channel play no part: any note-on of a slot's note restarts it.
     if (msg.StatusMsg() != IMidiMsg::kNoteOn) return;
     const int slot = msg.mData1 - kFirstSlotNote;
-    if (slot >= 0 && slot < kNumNoteSlots) slots[static_cast<size_t>(slot)].playPosition = 0;
+    if (slot >= 0 && slot < kNumNoteSlots) slots[static_cast<size_t>(slot)].restart();
 }
 
 // Writes frames [from, to) of one slot.
@@ -62,4 +62,6 @@ void renderNoteSlots(IMidiQueue& queue, NoteSlots& slots, sample** outputs, int 
         frame = runEnd;
     }
     queue.Flush(nFrames);
+    for (NoteSlot& slot : slots)
+        slot.showPlayhead();
 }

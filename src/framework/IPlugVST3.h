@@ -162,6 +162,7 @@ class IPlugVST3 : public IPluginBase,
     void InformHostOfParamChange(int paramIdx, double normalizedValue) override; // [UI]
     void BeginInformHostOfParamChange(int paramIdx) override;                    // [UI]
     void EndInformHostOfParamChange(int paramIdx) override;                      // [UI]
+    void InformHostOfStateChange() override;                                     // [UI]
 
   private:
     // The component's state (IComponent::setState/getState) and the controller's (which holds nothing).

@@ -99,6 +99,11 @@ class IPluginBase {
     void SendParameterValueFromUI(int paramIdx, double normalizedValue);
     void BeginInformHostOfParamChangeFromUI(int paramIdx); // [UI] begin of a gesture
     void EndInformHostOfParamChangeFromUI(int paramIdx);   // [UI] end of a gesture
+    // [UI] Tells the host that what it stores of the plug-in changed outside the parameters (a slot's
+    // file), so that it counts the project as modified.
+    virtual void InformHostOfStateChange() {}
+    // [UI] The sample rate processing was last set up with; 0 before the first set-up.
+    double GetSampleRate() const { return mSampleRate; }
     // [UI] Asks the host for its context menu of a parameter at a point of the editor; false if none.
     virtual bool PromptHostContextMenu(int paramIdx, float x, float y) {
         (void)paramIdx, (void)x, (void)y;
@@ -124,6 +129,7 @@ class IPluginBase {
     void SetParameterValueFromHost(int paramIdx, double normalizedValue);
     // [UI] Shows a parameter's value in the editor and calls the editor-side hook with kDelegate.
     void SendParameterValueFromDelegate(int paramIdx, double normalizedValue);
+    void SetSampleRate(double rate) { mSampleRate = rate; } // [UI & inactive]
     // [UI] Both change hooks of every parameter with the source kReset (after the host initialises us).
     void OnParamReset(EParamSource source);
 
@@ -143,4 +149,5 @@ class IPluginBase {
     bool mDoesMIDIIn, mDoesMIDIOut, mDoesMPE, mDoesChunks, mHasUI, mHostResize;
     int mMinWidth, mMaxWidth, mMinHeight, mMaxHeight;
     IEditorConnection* mEditor = nullptr;
+    double mSampleRate = 0.0;
 };

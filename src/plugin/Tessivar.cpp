@@ -4,6 +4,7 @@
 #include "TessivarConfig.h"
 #include "editor/EditorLayout.h"
 #include "editor/SampleFileChoice.h"
+#include "editor/SlotPanels.h"
 #include "state/StateChunk.h"
 
 Tessivar::Tessivar(const InstanceInfo& info)
@@ -11,20 +12,22 @@ Tessivar::Tessivar(const InstanceInfo& info)
     GetParam(kGain)->InitDouble("Gain", 85., 0., 100., 0.01, "%");
     nameSlotButtonParams(*this);
     mMakeGraphicsFunc = [this] { return createEditorGraphics(*this); };
-    mLayoutFunc = layoutEditor;
     mMakeViewFunc = [this] { return createEditorView(*this); };
+    // The buttons' layout, then the slot panels as a layer of their own over it.
+    mLayoutFunc = [this](IGraphics* graphics) {
+        layoutEditor(graphics);
+        layoutSlotPanels(graphics, *this);
+    };
 }
 
 Tessivar::~Tessivar() = default;
 
-WideString Tessivar::slotPath(int slot) const {
-    return noteSlot(slot).path();
-}
-
 void Tessivar::setSlotPath(int slot, WideString path) {
     NoteSlot& target = noteSlot(slot);
+    const bool changed = path != target.path();
     target.setPath(std::move(path));
     mLoader.requestLoad(target);
+    if (changed) InformHostOfStateChange();
 }
 
 bool Tessivar::waitForLoads(std::chrono::milliseconds timeout) {

@@ -1,6 +1,7 @@
 #pragma once
 // The Tessivar instrument: twelve one-shot note slots, C to B, each on its own stereo output.
 #include "editor/ButtonActions.h"
+#include "editor/SlotPanelsDelegate.h"
 #include "engine/NoteRender.h"
 #include "framework/IMidiQueue.h"
 #include "framework/IPlugVST3.h"
@@ -11,7 +12,7 @@
 #include <chrono>
 #include <cstdint>
 
-class Tessivar final : public IPlugVST3, public vst3::ISlotStatus, public SlotCommands {
+class Tessivar final : public IPlugVST3, public vst3::ISlotStatus, public SlotPanelsDelegate {
   public:
     explicit Tessivar(const InstanceInfo& info);
     ~Tessivar() override;
@@ -21,14 +22,14 @@ class Tessivar final : public IPlugVST3, public vst3::ISlotStatus, public SlotCo
 
     // --- SlotCommands --- [UI]
     // The slot keeps sounding its previous content until the new one arrives; the path stays even if the
-    // load fails.
-    WideString slotPath(int slot) const override;
+    // load fails. A new path is news for the host: it stores the paths with the project.
     void setSlotPath(int slot, WideString path) override;
     // [UI] Waits until every requested load has ended, at most `timeout`; true when they all ended.
     bool waitForLoads(std::chrono::milliseconds timeout);
 
     NoteSlot& noteSlot(int slot) { return mSlots[static_cast<size_t>(slot)]; }
-    const NoteSlot& noteSlot(int slot) const { return mSlots[static_cast<size_t>(slot)]; }
+    const NoteSlot& noteSlot(int slot) const override { return mSlots[static_cast<size_t>(slot)]; }
+    double hostSampleRate() const override { return GetSampleRate(); } // [UI]
 
     // [UI] The file chooser of the folder buttons (the platform's dialog; tests put their own here).
     SampleFileChooser mChooseSampleFile;

@@ -25,7 +25,8 @@ std::shared_ptr<LoaderPool> LoaderPool::acquire() {
     return pool;
 }
 
-LoaderPool::LoaderPool(int threads) : mNextTick(Clock::now() + kTickInterval) {
+LoaderPool::LoaderPool(int threads)
+    : mNextTick(Clock::now() + kTickInterval), mNextTickCount(mNextTick.time_since_epoch().count()) {
     for (int i = 0; i < threads; ++i)
         mThreads.emplace_back([this] { serve(); });
 }
@@ -81,33 +82,51 @@ void LoaderPool::forget(const void* owner) {
     mFinished.wait(lock, [&] { return !busy(owner); });
 }
 
+bool LoaderPool::takeDueTicks(std::vector<Work>& run) {
+    const Clock::time_point now = Clock::now();
+    if (mTicks.empty() || now < mNextTick) return false;
+    run = mTicks; // a copy: forget() may drop an owner's tick while it runs
+    mNextTick = now + kTickInterval;
+    mNextTickCount.store(mNextTick.time_since_epoch().count(), std::memory_order_relaxed);
+    return true;
+}
+
+void LoaderPool::runDueTicks() {
+    if (Clock::now().time_since_epoch().count() < mNextTickCount.load(std::memory_order_relaxed)) return;
+    std::unique_lock<std::mutex> lock(mLock);
+    std::vector<Work> run;
+    if (takeDueTicks(run)) runUnlocked(lock, run);
+}
+
+void LoaderPool::runUnlocked(std::unique_lock<std::mutex>& lock, const std::vector<Work>& run) {
+    for (const Work& work : run)
+        mRunning.push_back(work.owner);
+    lock.unlock();
+    for (const Work& work : run)
+        work.task();
+    lock.lock();
+    for (const Work& work : run)
+        mRunning.erase(std::find(mRunning.begin(), mRunning.end(), work.owner));
+    mFinished.notify_all();
+}
+
 void LoaderPool::serve() {
     std::unique_lock<std::mutex> lock(mLock);
     while (!mStopping) {
         std::vector<Work> run;
         // A due tick goes first: it is short, and frees what the audio thread handed back while files
         // are still queued.
-        if (!mTicks.empty() && Clock::now() >= mNextTick) {
-            run = mTicks; // a copy: forget() may drop an owner's tick while it runs
-            mNextTick = Clock::now() + kTickInterval;
-        } else if (!mQueue.empty()) {
+        if (!takeDueTicks(run)) {
+            if (mQueue.empty()) {
+                if (mTicks.empty())
+                    mWake.wait(lock);
+                else
+                    mWake.wait_until(lock, mNextTick);
+                continue;
+            }
             run.push_back(std::move(mQueue.front()));
             mQueue.pop_front();
-        } else {
-            if (mTicks.empty())
-                mWake.wait(lock);
-            else
-                mWake.wait_until(lock, mNextTick);
-            continue;
         }
-        for (const Work& work : run)
-            mRunning.push_back(work.owner);
-        lock.unlock();
-        for (const Work& work : run)
-            work.task();
-        lock.lock();
-        for (const Work& work : run)
-            mRunning.erase(std::find(mRunning.begin(), mRunning.end(), work.owner));
-        mFinished.notify_all();
+        runUnlocked(lock, run);
     }
 }

@@ -8,6 +8,7 @@
 // dropped and waited out when the owner goes away. Owners may also register a tick that runs on a loader
 // thread every kTickInterval: it picks up what the audio thread asked for without a lock or a system call
 // of its own (requests flagged in atomics) and frees what it handed back.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -43,6 +44,10 @@ class LoaderPool {
     // work of the owner that is running.
     void forget(const void* owner);
 
+    // [loader] Runs the ticks now if they are due: a long load calls this between its chunks, so that
+    // ticks keep their pace while every loader thread is busy.
+    void runDueTicks();
+
     int threadCount() const { return static_cast<int>(mThreads.size()); }
 
   private:
@@ -51,7 +56,9 @@ class LoaderPool {
         Task task;
     };
     void serve();
-    bool busy(const void* owner) const; // under mLock
+    bool busy(const void* owner) const;        // under mLock
+    bool takeDueTicks(std::vector<Work>& run); // under mLock
+    void runUnlocked(std::unique_lock<std::mutex>& lock, const std::vector<Work>& run);
 
     mutable std::mutex mLock;
     std::condition_variable mWake;     // work posted, tick due, or stopping
@@ -60,6 +67,7 @@ class LoaderPool {
     std::vector<Work> mTicks;
     std::vector<const void*> mRunning; // the owner of every task running now
     Clock::time_point mNextTick;
+    std::atomic<Clock::rep> mNextTickCount; // mNextTick, readable without the lock
     bool mStopping = false;
     std::vector<std::thread> mThreads;
 };

@@ -66,7 +66,8 @@ bool storeFrames(const double* chunk, int channels, int64_t frames, SampleValues
 }
 
 // Reads the open file chunk by chunk into `sample`, whose info the open filled in.
-bool decodeOpenFile(const AudioFileLibrary& library, SNDFILE* file, Sample& sample) {
+bool decodeOpenFile(const AudioFileLibrary& library, SNDFILE* file, Sample& sample,
+                    const BetweenChunks& goOn) {
     const int channels = sample.info.channels;
     const int64_t fileFrames = sample.info.frames;
     if (channels <= 0 || fileFrames < 0) return false;
@@ -88,6 +89,7 @@ bool decodeOpenFile(const AudioFileLibrary& library, SNDFILE* file, Sample& samp
         if (!storeFrames(chunk.get(), channels, frames, sample.values, done)) return false;
         done += frames;
         if (items < wanted) break;
+        if (goOn && !goOn()) return false;
     }
     sample.frames = done;
     return true;
@@ -95,7 +97,8 @@ bool decodeOpenFile(const AudioFileLibrary& library, SNDFILE* file, Sample& samp
 
 } // namespace
 
-std::unique_ptr<Sample> decodeAudioFile(const AudioFileLibrary& library, const WideString& path) {
+std::unique_ptr<Sample> decodeAudioFile(const AudioFileLibrary& library, const WideString& path,
+                                        const BetweenChunks& goOn) {
     platform::NativePath nativePath;
     try {
         nativePath = platform::toNativePath(path);
@@ -107,12 +110,12 @@ std::unique_ptr<Sample> decodeAudioFile(const AudioFileLibrary& library, const W
     // The library wants a zero format field when opening for reading.
     SNDFILE* file = library.open(nativePath.c_str(), SFM_READ, &sample->info);
     if (!file) return nullptr;
-    const bool decoded = decodeOpenFile(library, file, *sample);
+    const bool decoded = decodeOpenFile(library, file, *sample, goOn);
     library.close(file);
     return decoded ? std::move(sample) : nullptr;
 }
 
-std::unique_ptr<Sample> decodeAudioFile(const WideString& path) {
+std::unique_ptr<Sample> decodeAudioFile(const WideString& path, const BetweenChunks& goOn) {
     const AudioFileLibrary* library = boundAudioFileLibrary();
-    return library ? decodeAudioFile(*library, path) : nullptr;
+    return library ? decodeAudioFile(*library, path, goOn) : nullptr;
 }

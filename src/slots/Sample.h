@@ -4,6 +4,7 @@
 #include "SampleValues.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 struct Sample {
@@ -14,8 +15,13 @@ struct Sample {
     int channels() const { return info.channels; }
 };
 
-// [UI][setup] Opens `path` with the bound library and decodes the whole file; null on any failure (library
-// unbound, file not openable, sizes that overflow, memory that cannot be had). Never throws.
-std::unique_ptr<Sample> decodeAudioFile(const WideString& path);
+// Called between the chunks of a decode; returning false stops it (the decode then gives null).
+using BetweenChunks = std::function<bool()>;
+
+// [loader] Opens `path` with the bound library and decodes the whole file; null on any failure (library
+// unbound, file not openable, sizes that overflow, memory that cannot be had) or when `goOn` said stop.
+// Never throws.
+std::unique_ptr<Sample> decodeAudioFile(const WideString& path, const BetweenChunks& goOn = {});
 // The same through the given binding.
-std::unique_ptr<Sample> decodeAudioFile(const AudioFileLibrary& library, const WideString& path);
+std::unique_ptr<Sample> decodeAudioFile(const AudioFileLibrary& library, const WideString& path,
+                                        const BetweenChunks& goOn = {});

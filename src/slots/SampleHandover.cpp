@@ -24,6 +24,8 @@ void SampleHandover::freeRetired() {
 }
 
 void SampleHandover::reclaim() {
+    // Usually nothing was handed back: no need for the lock then.
+    if (mRetiredRead.load(std::memory_order_relaxed) == mRetiredWrite.load(std::memory_order_acquire)) return;
     std::lock_guard<std::mutex> guard(mLoaderLock);
     freeRetired();
 }

@@ -11,7 +11,7 @@ SlotLoader::~SlotLoader() {
 
 void SlotLoader::requestLoad(NoteSlot& slot) {
     const uint64_t ticket = slot.requestLoad();
-    mPool->post(this, [&slot, ticket] { slot.load(ticket); });
+    mPool->post(this, [this, &slot, ticket] { slot.load(ticket, [this] { betweenChunks(); }); });
 }
 
 void SlotLoader::startRefresh() {
@@ -19,7 +19,7 @@ void SlotLoader::startRefresh() {
     // One task per slot, so that several files decode at once.
     for (int i = 0; i < mCount; ++i) {
         NoteSlot& slot = mSlots[i];
-        mPool->post(this, [&slot] { slot.refresh(); });
+        mPool->post(this, [this, &slot] { slot.refresh([this] { betweenChunks(); }); });
     }
 }
 
@@ -30,6 +30,16 @@ bool SlotLoader::waitUntilIdle(LoaderPool::Clock::time_point deadline) {
 
 void SlotLoader::tick() {
     startRefresh();
+    reclaim();
+}
+
+void SlotLoader::reclaim() {
     for (int i = 0; i < mCount; ++i)
         mSlots[i].reclaim();
+}
+
+void SlotLoader::betweenChunks() {
+    // What the audio thread let go of since the last chunk goes now, before more of this file is read.
+    reclaim();
+    mPool->runDueTicks();
 }

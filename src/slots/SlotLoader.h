@@ -31,8 +31,10 @@ class SlotLoader {
     bool waitUntilIdle(LoaderPool::Clock::time_point deadline);
 
   private:
-    void startRefresh(); // [UI][loader] turns a pending reset into loads
-    void tick();         // [loader]
+    void startRefresh();  // [UI][loader] turns a pending reset into loads
+    void tick();          // [loader]
+    void reclaim();       // [loader] frees what the audio thread let go of
+    void betweenChunks(); // [loader] while a file is read
 
     NoteSlot* mSlots;
     int mCount;

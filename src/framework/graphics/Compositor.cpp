@@ -149,3 +149,58 @@ void FillCornerTriangle(PixelImage& dst, const PixelRect& clip, float x0, float 
         }
     }
 }
+
+namespace {
+
+// How much of the pixel whose centre is (cx, cy) lies inside the rounded rectangle, from its signed
+// distance to the edge (negative inside).
+float RoundedCoverage(float cx, float cy, float x0, float y0, float x1, float y1, float radius) {
+    const float r = std::max(0.f, std::min(radius, std::min(x1 - x0, y1 - y0) / 2.f));
+    const float qx = std::abs(cx - (x0 + x1) / 2.f) - ((x1 - x0) / 2.f - r);
+    const float qy = std::abs(cy - (y0 + y1) / 2.f) - ((y1 - y0) / 2.f - r);
+    const float outside = std::hypot(std::max(qx, 0.f), std::max(qy, 0.f));
+    const float distance = outside + std::min(std::max(qx, qy), 0.f) - r;
+    return std::clamp(0.5f - distance, 0.f, 1.f);
+}
+
+} // namespace
+
+void FillRoundedRect(PixelImage& dst, const PixelRect& clip, float x0, float y0, float x1, float y1,
+                     float radius, uint32_t premultipliedColor, float stroke) {
+    if (!(x1 > x0 && y1 > y0)) return;
+    const PixelRect box{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
+                        static_cast<int>(std::ceil(x1)), static_cast<int>(std::ceil(y1))};
+    const PixelRect target = box.Intersect(clip).Intersect(dst.Bounds());
+    const bool ring = stroke > 0.f && x1 - x0 > 2 * stroke && y1 - y0 > 2 * stroke;
+    for (int py = target.y0; py < target.y1; ++py) {
+        uint32_t* out = dst.Row(py);
+        const float cy = py + 0.5f;
+        for (int px = target.x0; px < target.x1; ++px) {
+            const float cx = px + 0.5f;
+            float cover = RoundedCoverage(cx, cy, x0, y0, x1, y1, radius);
+            if (ring && cover > 0.f)
+                cover -= RoundedCoverage(cx, cy, x0 + stroke, y0 + stroke, x1 - stroke, y1 - stroke,
+                                         std::max(0.f, radius - stroke));
+            if (cover <= 0.f) continue;
+            out[px] = cover >= 1.f
+                          ? Over(premultipliedColor, out[px])
+                          : Over(Scale(premultipliedColor, static_cast<uint32_t>(std::lround(cover * 256.f))),
+                                 out[px]);
+        }
+    }
+}
+
+void BlendCoverage(PixelImage& dst, const PixelRect& clip, const uint8_t* coverage, int w, int h, int x,
+                   int y, uint32_t premultipliedColor) {
+    const PixelRect target = PixelRect{x, y, x + w, y + h}.Intersect(clip).Intersect(dst.Bounds());
+    for (int py = target.y0; py < target.y1; ++py) {
+        const uint8_t* in = coverage + static_cast<size_t>(py - y) * static_cast<size_t>(w) - x;
+        uint32_t* out = dst.Row(py);
+        for (int px = target.x0; px < target.x1; ++px) {
+            const uint32_t c = in[px];
+            if (c == 0) continue;
+            // 0..255 to 0..256, so that full coverage keeps the colour exactly.
+            out[px] = Over(Scale(premultipliedColor, c + (c >> 7)), out[px]);
+        }
+    }
+}

@@ -84,6 +84,7 @@ void IGraphics::OnScaleChanged() {
     if (mCornerResizer) mCornerResizer->OnRescale();
     for (auto& control : mControls)
         control->OnRescale();
+    if (mOverlay) mOverlay->OnRescale();
     mAllDirty = true;
 }
 
@@ -120,8 +121,15 @@ bool IGraphics::LoadFont(const char* fontID, const char* fileName) {
     if (!fontID || !fileName) return false;
     std::vector<uint8_t> data;
     if (!LoadResourceData(fileName, "TTF", data) || data.empty()) return false;
-    mFonts[fontID] = std::move(data);
+    std::shared_ptr<const FontFace> face = FontFace::Load(std::move(data));
+    if (!face) return false;
+    mFonts[fontID] = std::move(face);
     return true;
+}
+
+const FontFace* IGraphics::GetFont(const std::string& fontID) const {
+    const auto found = mFonts.find(fontID);
+    return found == mFonts.end() ? nullptr : found->second.get();
 }
 
 // --- Controls ---
@@ -260,27 +268,55 @@ PixelRect IGraphics::Covering(const IRECT& r) const {
 }
 
 bool IGraphics::IsDirty() const {
-    if (mAllDirty || (mCornerResizer && mCornerResizer->IsDirty())) return true;
+    if (mAllDirty || (mCornerResizer && mCornerResizer->IsDirty()) || (mOverlay && mOverlay->IsDirty()))
+        return true;
     return std::any_of(mControls.begin(), mControls.end(), [](const auto& c) { return c->IsDirty(); });
 }
 
 PixelRect IGraphics::PaintDirty() {
-    PixelRect area;
+    mPaintedAreas.clear();
+    mOverlayDirty.clear();
+    if (mOverlay) mOverlay->TakeDirty(mOverlayDirty);
     if (mAllDirty) {
-        area = mSurface.Bounds();
+        mPaintedAreas.push_back(mSurface.Bounds());
     } else {
+        PixelRect controls;
         for (const auto& control : mControls)
-            if (control->IsDirty()) area = area.Union(Covering(control->GetRECT()));
+            if (control->IsDirty()) controls = controls.Union(Covering(control->GetRECT()));
         if (mCornerResizer && mCornerResizer->IsDirty())
-            area = area.Union(Covering(mCornerResizer->GetRECT()));
-        area = area.Intersect(mSurface.Bounds());
+            controls = controls.Union(Covering(mCornerResizer->GetRECT()));
+        AddPaintArea(controls);
+        // The overlay's areas stay apart, so that two playing slots far apart repaint only themselves.
+        for (const IRECT& r : mOverlayDirty)
+            AddPaintArea(Covering(r));
     }
-    if (!area.Empty()) Paint(area);
+    PixelRect bounds;
+    for (const PixelRect& area : mPaintedAreas) {
+        Paint(area);
+        bounds = bounds.Union(area);
+    }
+    if (!mPaintedAreas.empty()) ++mPaintCount;
     for (auto& control : mControls)
         control->SetClean();
     if (mCornerResizer) mCornerResizer->SetClean();
     mAllDirty = false;
-    return area;
+    return bounds;
+}
+
+void IGraphics::AddPaintArea(PixelRect area) {
+    area = area.Intersect(mSurface.Bounds());
+    if (area.Empty()) return;
+    // Areas that overlap are painted as one.
+    for (size_t i = 0; i < mPaintedAreas.size();) {
+        if (mPaintedAreas[i].Intersect(area).Empty()) {
+            ++i;
+            continue;
+        }
+        area = area.Union(mPaintedAreas[i]);
+        mPaintedAreas.erase(mPaintedAreas.begin() + static_cast<long>(i));
+        i = 0;
+    }
+    mPaintedAreas.push_back(area);
 }
 
 void IGraphics::PaintAll() {
@@ -295,8 +331,8 @@ void IGraphics::Paint(const PixelRect& clip) {
         const PixelRect area = Covering(control->GetRECT());
         if (!area.Intersect(clip).Empty()) control->Draw(*this);
     }
+    if (mOverlay) mOverlay->Draw(*this);
     if (mCornerResizer) mCornerResizer->Draw(*this);
-    ++mPaintCount;
 }
 
 void IGraphics::DrawBitmap(const IBitmap& bitmap, const IRECT& bounds, int frame) {

@@ -1,7 +1,7 @@
 #pragma once
-// The editor's drawing context. It owns the controls and the corner resizer, routes the mouse to them,
-// keeps track of what needs redrawing and paints into an off-screen surface of premultiplied pixels.
-// IGraphicsWin puts it in a window; IGraphicsHeadless runs it without one.
+// The editor's drawing context. It owns the controls, the corner resizer and an overlay layer, routes the
+// mouse to them, keeps track of what needs redrawing and paints into an off-screen surface of
+// premultiplied pixels. IGraphicsWin puts it in a window; IGraphicsHeadless runs it without one.
 //
 // Controls live in logical pixels (the editor's width x height). The window's pixels are logical pixels
 // times the draw scale (set by the corner resizer) times the screen scale (given by the host).
@@ -12,9 +12,11 @@
 // only once the outermost handler has returned.
 //
 // Threads: everything here is [UI].
+#include "FontFace.h"
 #include "IBitmap.h"
 #include "IControl.h"
 #include "IGraphicsStructs.h"
+#include "IOverlay.h"
 #include "PixelImage.h"
 #include "framework/IPluginBase.h"
 
@@ -66,6 +68,8 @@ class IGraphics : public IEditorConnection {
                        int targetScale = 0);
     bool LoadFont(const char* fontID, const char* fileName);
     bool HasFont(const std::string& fontID) const { return mFonts.count(fontID) != 0; }
+    // The loaded font, or null.
+    const FontFace* GetFont(const std::string& fontID) const;
 
     // --- Controls ---
     // Takes the control and appends it at the top. A tag already in use refuses it (null is returned
@@ -82,6 +86,9 @@ class IGraphics : public IEditorConnection {
     IControl* GetControl(int idx) const;
     IControl* GetControlWithTag(int tag) const;
     ICornerResizerControl* GetCornerResizer() const { return mCornerResizer.get(); }
+    // Takes the overlay layer (one per context: a second one replaces the first).
+    void AttachOverlay(std::unique_ptr<IOverlay> overlay);
+    IOverlay* GetOverlay() const { return mOverlay.get(); }
 
     // --- Mouse, in logical pixels ---
     // Left button: the control under the pointer is captured, the host gets a begin-edit for its
@@ -105,18 +112,33 @@ class IGraphics : public IEditorConnection {
     // [UI] Once a frame: takes over parameter values that changed without telling the editor (for
     // example automation in process).
     void PollParameters();
+    // [UI] The frame timer's work: the parameters, then what the overlay shows.
+    void OnFrame();
+
+    // --- Tooltips and files dragged onto the editor, in logical pixels (handed to the overlay) ---
+    WideString GetTooltip(float x, float y) const;
+    // Files dragged over (x, y): whether a drop there takes them. Folders never reach this.
+    bool OnDragOver(float x, float y, const std::vector<WideString>& paths);
+    void OnDragLeave();
+    bool OnDrop(float x, float y, const std::vector<WideString>& paths);
 
     // --- Drawing ---
     bool IsDirty() const;
-    // Redraws what is dirty into the surface; returns the window pixels that changed (empty if none).
+    // Redraws what is dirty into the surface; returns the window pixels that changed (empty if none):
+    // the bounds of the areas painted, which LastPaintedAreas lists apart.
     PixelRect PaintDirty();
     void PaintAll();
+    const std::vector<PixelRect>& LastPaintedAreas() const { return mPaintedAreas; }
     const PixelImage& GetSurface() const { return mSurface; }
-    // Number of paints so far.
+    // Number of repaints so far (calls that painted anything).
     uint64_t PaintCount() const { return mPaintCount; }
     // Drawing calls for controls; rectangles in logical pixels.
     void DrawBitmap(const IBitmap& bitmap, const IRECT& bounds, int frame);
     void FillCornerTriangle(const IRECT& bounds, const IColor& color);
+    // For a layer that draws itself with the compositor: the surface and the window pixels that the
+    // paint under way may change.
+    PixelImage& GetDrawSurface() { return mSurface; }
+    const PixelRect& GetDrawClip() const { return mClip; }
 
     // --- Window ---
     // Applies the size and scale the plug-in kept from the last opening, opens the platform window in
@@ -143,6 +165,7 @@ class IGraphics : public IEditorConnection {
     PixelRect ToWindowPixels(const IRECT& r) const; // rounded edges: where a control draws
     PixelRect Covering(const IRECT& r) const;       // every window pixel the rectangle touches
     void Paint(const PixelRect& clip);
+    void AddPaintArea(PixelRect area); // to mPaintedAreas, merged with those it overlaps
 
     std::shared_ptr<void> mHeld; // first member: released after everything else
     IPluginBase& mDelegate;
@@ -155,16 +178,19 @@ class IGraphics : public IEditorConnection {
     std::vector<std::unique_ptr<IControl>> mControls;
     std::map<int, IControl*> mTags;
     std::unique_ptr<ICornerResizerControl> mCornerResizer;
+    std::unique_ptr<IOverlay> mOverlay;
     IControl* mMouseCapture = nullptr;
     IControl* mMouseOver = nullptr;
 
     std::map<std::pair<std::string, int>, std::shared_ptr<const PixelImage>> mBitmapCache;
     using ScaledKey = std::tuple<const PixelImage*, int, int, int, int, int, int>;
     std::map<ScaledKey, PixelImage> mScaledCache; // frames scaled to their size in the window
-    std::map<std::string, std::vector<uint8_t>> mFonts;
+    std::map<std::string, std::shared_ptr<const FontFace>> mFonts;
 
     PixelImage mSurface;
     PixelRect mClip;
+    std::vector<PixelRect> mPaintedAreas;
+    std::vector<IRECT> mOverlayDirty; // scratch
     bool mAllDirty = true;
     uint64_t mPaintCount = 0;
 

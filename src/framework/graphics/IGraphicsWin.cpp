@@ -1,14 +1,20 @@
 #include "IGraphicsWin.h"
 
+#include "FileDropTarget.h"
+
 #include <windows.h>
+
+#include <ole2.h>
 #include <windowsx.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"TessivarEditorWindow";
-constexpr UINT_PTR kFrameTimer = 1;
+constexpr UINT_PTR kTooltipTimer = 2;
+constexpr int kTooltipMaxWidth = 480;
 
 // Windows of our class that exist. A DLL's window classes survive its unloading, so the class is
 // registered with the first window and unregistered with the last.
@@ -88,13 +94,18 @@ LRESULT IGraphicsWin::Platform::Handle(IGraphicsWin& g, HWND hwnd, UINT msg, WPA
     const float y = static_cast<float>(GET_Y_LPARAM(lParam)) / scale;
     switch (msg) {
     case WM_TIMER:
+        if (wParam == kTooltipTimer) {
+            KillTimer(hwnd, kTooltipTimer);
+            g.mTooltip.Show();
+            return 0;
+        }
         if (wParam != kFrameTimer) break;
-        g.PollParameters();
+        g.OnFrame();
         if (g.IsDirty()) {
-            const PixelRect area = g.PaintDirty();
-            if (!area.Empty()) {
+            const PixelRect bounds = g.PaintDirty();
+            if (!bounds.Empty()) {
                 HDC dc = GetDC(hwnd);
-                g.Present(area, dc);
+                g.PresentPainted(bounds, dc);
                 ReleaseDC(hwnd, dc);
             }
         }
@@ -116,6 +127,7 @@ LRESULT IGraphicsWin::Platform::Handle(IGraphicsWin& g, HWND hwnd, UINT msg, WPA
         return 1;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
+        g.HideTooltip();
         // Captured so that the release comes back here wherever the pointer is.
         SetCapture(hwnd);
         g.mLastX = x, g.mLastY = y;
@@ -126,6 +138,7 @@ LRESULT IGraphicsWin::Platform::Handle(IGraphicsWin& g, HWND hwnd, UINT msg, WPA
         return 0;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK:
+        g.HideTooltip();
         g.OnMouseDown(x, y, modifiers(wParam, false, true));
         return 0;
     case WM_LBUTTONUP:
@@ -142,6 +155,7 @@ LRESULT IGraphicsWin::Platform::Handle(IGraphicsWin& g, HWND hwnd, UINT msg, WPA
         }
         const float dX = x - g.mLastX, dY = y - g.mLastY;
         g.mLastX = x, g.mLastY = y;
+        g.UpdateTooltip(x, y);
         if ((wParam & MK_LBUTTON) && g.GetCapturedControl())
             g.OnMouseDrag(x, y, dX, dY, modifiers(wParam, true, false));
         else
@@ -150,6 +164,7 @@ LRESULT IGraphicsWin::Platform::Handle(IGraphicsWin& g, HWND hwnd, UINT msg, WPA
     }
     case WM_MOUSELEAVE:
         g.mTrackingLeave = false;
+        g.HideTooltip(true);
         if (!g.GetCapturedControl()) g.OnMouseOut();
         return 0;
     case WM_CAPTURECHANGED:
@@ -158,6 +173,10 @@ LRESULT IGraphicsWin::Platform::Handle(IGraphicsWin& g, HWND hwnd, UINT msg, WPA
         if (!g.mReleasingCapture && reinterpret_cast<HWND>(lParam) != hwnd && g.GetCapturedControl())
             g.OnMouseUp(g.mLastX, g.mLastY, IMouseMod{true});
         return 0;
+    case WM_DESTROY:
+        // Also when the host destroys its window first: the drop target must go while the window exists.
+        g.ReleaseWindowParts();
+        break;
     case WM_NCDESTROY:
         // Also when the host destroys its window first.
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
@@ -200,14 +219,19 @@ void* IGraphicsWin::PlatformOpenWindow(void* parent) {
     mWnd = hwnd;
     mHoldsClass = true;
     CreateBackBuffer();
+    mTooltip.Create(hwnd, codeModule(),
+                    static_cast<int>(kTooltipMaxWidth * (GetScreenScale() > 1.f ? GetScreenScale() : 1.f)));
+    RegisterDropTarget();
     SetTimer(hwnd, kFrameTimer, static_cast<UINT>(1000 / (FPS() > 0 ? FPS() : 60)), nullptr);
     return hwnd;
 }
 
 void IGraphicsWin::PlatformCloseWindow() {
+    ReleaseWindowParts();
     if (mWnd) {
         HWND hwnd = static_cast<HWND>(mWnd);
         KillTimer(hwnd, kFrameTimer);
+        KillTimer(hwnd, kTooltipTimer);
         // Destroying the window takes the capture away: that must not count as a release.
         mReleasingCapture = true;
         DestroyWindow(hwnd);
@@ -260,6 +284,21 @@ void IGraphicsWin::FreeBackBuffer() {
     mDibWidth = mDibHeight = 0;
 }
 
+void IGraphicsWin::PresentPainted(const PixelRect& bounds, void* dc) {
+    // Each blit has a cost of its own (under Wine about as much as a hundred thousand pixels): areas that
+    // fill most of their bounds go out as one.
+    const std::vector<PixelRect>& areas = LastPaintedAreas();
+    long long painted = 0;
+    for (const PixelRect& area : areas)
+        painted += static_cast<long long>(area.W()) * area.H();
+    if (areas.size() == 1 || static_cast<long long>(bounds.W()) * bounds.H() <= 2 * painted) {
+        Present(bounds, dc);
+        return;
+    }
+    for (const PixelRect& area : areas)
+        Present(area, dc);
+}
+
 void IGraphicsWin::Present(const PixelRect& area, void* dc) {
     const PixelImage& surface = GetSurface();
     if (!mMemDC || surface.width != mDibWidth || surface.height != mDibHeight) return;
@@ -271,4 +310,58 @@ void IGraphicsWin::Present(const PixelRect& area, void* dc) {
     GdiFlush();
     BitBlt(static_cast<HDC>(dc), r.x0, r.y0, r.W(), r.H(), static_cast<HDC>(mMemDC), r.x0, r.y0, SRCCOPY);
     ++mBlits;
+}
+
+void IGraphicsWin::ReleaseWindowParts() {
+    RevokeDropTarget();
+    mTooltip.Destroy();
+}
+
+// --- Files dropped from the file manager ---
+
+void IGraphicsWin::RegisterDropTarget() {
+    // OLE's drag and drop needs OLE on this thread: hosts usually have it; where a host has not, this
+    // starts it, and the window's close ends it again. A thread in the multithreaded apartment cannot
+    // have it: the editor then takes no drops.
+    mOleInitialized = SUCCEEDED(OleInitialize(nullptr));
+    if (!mOleInitialized) return;
+    auto* target = new FileDropTarget(*this, static_cast<HWND>(mWnd));
+    if (RegisterDragDrop(static_cast<HWND>(mWnd), target) == S_OK) {
+        mDropTarget = target;
+        return;
+    }
+    target->Release();
+    OleUninitialize();
+    mOleInitialized = false;
+}
+
+void IGraphicsWin::RevokeDropTarget() {
+    if (mDropTarget) {
+        if (mWnd) RevokeDragDrop(static_cast<HWND>(mWnd));
+        mDropTarget->Detach(); // OLE may hold a reference a little longer
+        mDropTarget->Release();
+        mDropTarget = nullptr;
+    }
+    if (mOleInitialized) {
+        OleUninitialize();
+        mOleInitialized = false;
+    }
+}
+
+// --- Tooltip: shown where the pointer rests, after a delay of our own timer ---
+
+void IGraphicsWin::UpdateTooltip(float x, float y) {
+    const WideString text = GetTooltip(x, y);
+    if (!mTooltip.SetText(std::wstring(text.begin(), text.end()))) return;
+    if (mWnd) KillTimer(static_cast<HWND>(mWnd), kTooltipTimer);
+    if (mTooltip.HasText() && mWnd)
+        SetTimer(static_cast<HWND>(mWnd), kTooltipTimer, kTooltipDelayMs, nullptr);
+}
+
+void IGraphicsWin::HideTooltip(bool forget) {
+    if (mWnd) KillTimer(static_cast<HWND>(mWnd), kTooltipTimer);
+    if (forget)
+        mTooltip.SetText({});
+    else
+        mTooltip.Hide();
 }

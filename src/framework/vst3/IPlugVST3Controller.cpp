@@ -107,6 +107,17 @@ void IPlugVST3::EndInformHostOfParamChange(int paramIdx) {
     if (mComponentHandler) mComponentHandler->endEdit(static_cast<ParamID>(paramIdx));
 }
 
+void IPlugVST3::InformHostOfStateChange() {
+    IComponentHandler2* handler2 = nullptr;
+    if (!mComponentHandler ||
+        mComponentHandler->queryInterface(IComponentHandler2::iid, reinterpret_cast<void**>(&handler2)) !=
+            kResultOk ||
+        !handler2)
+        return;
+    handler2->setDirty(true);
+    handler2->release();
+}
+
 bool IPlugVST3::PromptHostContextMenu(int paramIdx, float x, float y) {
     if (!mComponentHandler || !mOpenView || !ValidParamIdx(paramIdx)) return false;
     IComponentHandler3* handler3 = nullptr;

@@ -94,6 +94,7 @@ tresult PLUGIN_API IPlugVST3::setupProcessing(ProcessSetup& setup) {
             return kInvalidArgument;
         mBuffers.allocate(GetChannelIO().totalInputChannels(), GetChannelIO().totalOutputChannels(),
                           setup.maxSamplesPerBlock);
+        SetSampleRate(setup.sampleRate);
         OnReset();
         OnBeforeProcessing();
         return kResultOk;

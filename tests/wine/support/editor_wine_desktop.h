@@ -12,13 +12,18 @@
 // nothing shows, the sentinel proves that the input before it was handled (see sendSentinel).
 #include "framework/graphics/PixelImage.h"
 
+#include <gtest/gtest.h>
+#include <objbase.h>
 #include <windows.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace editor_desktop {
 
@@ -26,6 +31,16 @@ constexpr std::chrono::seconds kPatience{30};
 
 inline ULONGLONG patienceMs() {
     return static_cast<ULONGLONG>(std::chrono::milliseconds(kPatience).count());
+}
+
+// What a test's UI thread needs to show windows and dialogs: a display (scripts/with-wine brings one),
+// and COM initialised as hosts initialise it. CoUninitialize afterwards when it succeeded.
+inline ::testing::AssertionResult enterUiApartment() {
+    if (!std::getenv("DISPLAY"))
+        return ::testing::AssertionFailure() << "no display: run under scripts/with-wine";
+    const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (FAILED(hr)) return ::testing::AssertionFailure() << "COM did not initialise: " << std::hex << hr;
+    return ::testing::AssertionSuccess();
 }
 
 // Dispatches what is queued for this thread, then waits (briefly) for more.
@@ -213,36 +228,46 @@ inline bool inputAndSentinel(const HostWindow& host, const std::function<void()>
 }
 
 // Counts the messages of one kind that this thread takes from its queue for windows other than
-// `except`: the frame timer's ticks of an editor, the paints of one opening. Checked between messages
-// (pumpUntil), a count includes the handling of the last one counted. One at a time.
+// `except` (the frame timer's ticks of an editor, the paints of one opening, the pointer's moves), and
+// keeps the time stamp of the last one. Checked between messages (pumpUntil), a count includes the
+// handling of the last message counted.
 class RetrievedMessages {
   public:
     RetrievedMessages(UINT message, HWND except) : mMessage(message), mExcept(except) {
-        sCounting = this;
+        sCounting.push_back(this);
         mHook = SetWindowsHookExW(WH_GETMESSAGE, onMessage, nullptr, GetCurrentThreadId());
     }
     ~RetrievedMessages() {
         UnhookWindowsHookEx(mHook);
-        sCounting = nullptr;
+        sCounting.erase(std::find(sCounting.begin(), sCounting.end(), this));
     }
     RetrievedMessages(const RetrievedMessages&) = delete;
     RetrievedMessages& operator=(const RetrievedMessages&) = delete;
     int count() const { return mCount; }
+    DWORD lastTime() const { return mLastTime; } // as GetTickCount counts
+    WPARAM lastWParam() const { return mLastWParam; }
 
   private:
     static LRESULT CALLBACK onMessage(int code, WPARAM removed, LPARAM lParam) {
         const auto* msg = reinterpret_cast<const MSG*>(lParam);
-        if (code == HC_ACTION && removed == PM_REMOVE && sCounting && msg->message == sCounting->mMessage &&
-            msg->hwnd != sCounting->mExcept)
-            ++sCounting->mCount;
+        if (code == HC_ACTION && removed == PM_REMOVE) {
+            for (RetrievedMessages* counting : sCounting) {
+                if (msg->message != counting->mMessage || msg->hwnd == counting->mExcept) continue;
+                ++counting->mCount;
+                counting->mLastTime = msg->time;
+                counting->mLastWParam = msg->wParam;
+            }
+        }
         return CallNextHookEx(nullptr, code, removed, lParam);
     }
 
-    static inline RetrievedMessages* sCounting = nullptr;
+    static inline std::vector<RetrievedMessages*> sCounting;
     UINT mMessage;
     HWND mExcept;
     HHOOK mHook;
     int mCount = 0;
+    DWORD mLastTime = 0;
+    WPARAM mLastWParam = 0;
 };
 
 inline SIZE clientSize(HWND hwnd) {

@@ -6,13 +6,11 @@
 #include "editor_wine_desktop.h"
 
 #include <gtest/gtest.h>
-#include <objbase.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <atomic>
 #include <commctrl.h>
-#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,21 +19,12 @@
 
 namespace file_dialog_user {
 
+using editor_desktop::enterUiApartment;
 using editor_desktop::kPatience;
 using editor_desktop::waitUntil;
 
 constexpr int kFileNameEdit = 1152;
 constexpr int kFileTypeCombo = 1136;
-
-// What a test's UI thread needs to show windows and dialogs: a display (scripts/with-wine brings one),
-// and COM initialised as hosts initialise it. CoUninitialize afterwards when it succeeded.
-inline ::testing::AssertionResult enterUiApartment() {
-    if (!std::getenv("DISPLAY"))
-        return ::testing::AssertionFailure() << "no display: run under scripts/with-wine";
-    const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    if (FAILED(hr)) return ::testing::AssertionFailure() << "COM did not initialise: " << std::hex << hr;
-    return ::testing::AssertionSuccess();
-}
 
 inline std::wstring classOf(HWND window) {
     wchar_t name[64] = {};

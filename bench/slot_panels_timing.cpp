@@ -1,0 +1,182 @@
+// The slot panels in the editor's window under Wine, timed by a plain program (no Google Benchmark for
+// MinGW here): one frame with all twelve slots playing and every playhead a pixel further, composed
+// (the frame's paint) and composed and blitted (the frame timer's whole work), at draw scales 1 and 2;
+// and an idle editor with twelve loaded slots: its repaints, blits and CPU, beside the same editor
+// without the panels.
+// Usage: slot_panels_timing [idle-seconds]
+#include "WavFileWriter.h"
+#include "editor/EditorLayout.h"
+#include "editor/SlotPanels.h"
+#include "engine/NoteRender.h"
+#include "framework/IPluginBase.h"
+#include "platform/win32/IGraphicsWin.h"
+#include "plugin/TessivarConfig.h"
+#include "testing/PluginTestSupport.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kFrames = 96000;
+
+struct Slots : SlotPanelsDelegate {
+    host::testing::TemporaryFolder folder{"tessivar-panels-timing"};
+    NoteSlots slots;
+    Slots() {
+        std::vector<double> values;
+        for (int f = 0; f < kFrames; ++f)
+            for (int c = 0; c < 2; ++c)
+                values.push_back(0.8 * std::exp(-f / 20000.0) * std::sin(f * 0.02 * (c + 1)));
+        const std::string path = folder.file("hit.wav");
+        host::writeWavFile(path, 2, 48000, host::WavSampleFormat::Float32, values.data(), kFrames);
+        for (NoteSlot& slot : slots) {
+            slot.setPath(platform::fromUtf8(path));
+            slot.load();
+            slot.adoptLoadedSample();
+        }
+    }
+    const NoteSlot& noteSlot(int slot) const override { return slots[static_cast<size_t>(slot)]; }
+    double hostSampleRate() const override { return 48000.0; }
+    void setSlotPath(int, WideString) override {}
+    void advance(int64_t step) {
+        for (NoteSlot& slot : slots) {
+            slot.playPosition = (slot.playPosition + step) % kFrames;
+            slot.showPlayhead();
+        }
+    }
+    void rest() {
+        for (NoteSlot& slot : slots) {
+            slot.playPosition = kFrames;
+            slot.showPlayhead();
+        }
+    }
+};
+
+struct TimingPlugin : IPluginBase {
+    TimingPlugin() : IPluginBase(InstanceInfo{}, makeTessivarConfig()) {}
+};
+
+void pumpFor(double seconds) {
+    const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(seconds * 1000.0);
+    while (GetTickCount64() < end) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+}
+
+double processCpuSeconds() {
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    const auto seconds = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) |
+                                   t.dwLowDateTime) *
+               1e-7;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
+// CPU share of one core while a blocking message loop, as a host runs it, waits for `seconds`.
+double cpuWhileIdle(HWND host, double seconds) {
+    constexpr UINT_PTR kEnd = 77;
+    SetTimer(host, kEnd, static_cast<UINT>(seconds * 1000.0), nullptr);
+    const double before = processCpuSeconds();
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (msg.hwnd == host && msg.message == WM_TIMER && msg.wParam == kEnd) break;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    KillTimer(host, kEnd);
+    return (processCpuSeconds() - before) / seconds * 100.0;
+}
+
+template <class F> double medianMs(int runs, F&& f) {
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        f();
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(ms.begin(), ms.begin() + runs / 2, ms.end());
+    return ms[static_cast<size_t>(runs / 2)];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const double idleSeconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"PanelsTimingHost";
+    RegisterClassW(&wc);
+    HWND host = CreateWindowExW(0, wc.lpszClassName, L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                                2100, 800, nullptr, nullptr, wc.hInstance, nullptr);
+    pumpFor(0.2);
+
+    Slots slots;
+    TimingPlugin plugin;
+    plugin.mLayoutFunc = [&](IGraphics* g) {
+        layoutEditor(g);
+        layoutSlotPanels(g, slots);
+    };
+    for (const float scale : {1.f, 2.f}) {
+        plugin.mEditorScale = scale;
+        std::unique_ptr<IGraphics> ui(createEditorGraphics(plugin));
+        ui->OpenWindow(host);
+        pumpFor(0.3);
+        HWND editor = static_cast<HWND>(static_cast<IGraphicsWin*>(ui.get())->GetWindow());
+        // A little more than one pixel column of the waveform (62 logical pixels) per frame.
+        const int64_t step = kFrames / static_cast<int64_t>(60 * scale);
+        size_t areas = 0;
+        const double compose = medianMs(300, [&] {
+            slots.advance(step);
+            ui->OnFrame();
+            ui->PaintDirty();
+            areas += ui->LastPaintedAreas().size();
+        });
+        const double frame = medianMs(300, [&] {
+            slots.advance(step);
+            SendMessageW(editor, WM_TIMER, IGraphicsWin::kFrameTimer, 0);
+        });
+        std::printf(
+            "twelve playheads moving at draw scale %.0f (%dx%d), median of 300 frames: compose %.3f ms, "
+            "compose and blit %.3f ms (%.1f areas a frame)\n",
+            scale, ui->WindowWidth(), ui->WindowHeight(), compose, frame, static_cast<double>(areas) / 300);
+        IGraphics::Dispose(std::move(ui));
+    }
+
+    // Idle, side by side: the editor with twelve loaded slots at rest, and without its panels.
+    slots.rest();
+    plugin.mEditorScale = 1.f;
+    for (const bool panels : {true, false}) {
+        if (!panels) plugin.mLayoutFunc = layoutEditor;
+        std::unique_ptr<IGraphics> ui(createEditorGraphics(plugin));
+        auto* win = static_cast<IGraphicsWin*>(ui.get());
+        ui->OpenWindow(host);
+        pumpFor(0.5);
+        const uint64_t paints = ui->PaintCount();
+        const unsigned long long blits = win->BlitCount();
+        const double cpu = cpuWhileIdle(host, idleSeconds);
+        std::printf("idle for %.0f s %s: %llu repaints, %llu blits, CPU of one core %.2f %%\n", idleSeconds,
+                    panels ? "with twelve loaded slots on the panels" : "without the panels",
+                    static_cast<unsigned long long>(ui->PaintCount() - paints), win->BlitCount() - blits,
+                    cpu);
+        IGraphics::Dispose(std::move(ui));
+    }
+    DestroyWindow(host);
+    return 0;
+}

@@ -1,0 +1,233 @@
+#include "SlotPanels.h"
+
+#include "FileNameLines.h"
+#include "framework/graphics/Compositor.h"
+#include "framework/graphics/IGraphics.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr float kFirstColumn = 37.f, kColumnStep = 80.f, kPanelTop = 100.f;
+
+// The file's rate when a loaded slot's file does not play at the host's rate; 0 otherwise (or while the
+// host has not said).
+int otherRate(const SlotDisplay& display, double hostRate) {
+    if (display.status != SlotStatus::kLoaded || !display.overview || !(hostRate > 0.0) ||
+        !std::isfinite(hostRate))
+        return 0;
+    const int rate = display.overview->sampleRate;
+    return std::abs(rate - hostRate) < 0.5 ? 0 : rate;
+}
+
+std::string number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+WideString tooltipFor(const SlotDisplay& display, double hostRate) {
+    if (display.path.empty())
+        return platform::fromUtf8("No file: drop one here, or press the key below to pick one.");
+    WideString text = display.path;
+    std::string more;
+    switch (display.status) {
+    case SlotStatus::kLoading:
+        more = "Loading\u2026";
+        break;
+    case SlotStatus::kFailed:
+        more = display.failure == SlotFailure::kMissing
+                   ? "The file is missing: the slot is silent."
+                   : "The file cannot be read or decoded: the slot is silent.";
+        break;
+    case SlotStatus::kLoaded:
+        if (const int rate = otherRate(display, hostRate))
+            more = "Recorded at " + number(rate) + " Hz, played at the host's " + number(hostRate) +
+                   " Hz: it plays at the wrong pitch and speed.";
+        break;
+    case SlotStatus::kEmpty:
+        break;
+    }
+    if (!more.empty()) text += u"\r\n" + platform::fromUtf8(more);
+    return text;
+}
+
+} // namespace
+
+SlotPanels::SlotPanels(IGraphics& graphics, SlotPanelsDelegate& slots, std::function<Clock::time_point()> now)
+    : mGraphics(graphics), mSlots(slots), mNow(std::move(now)) {
+    Refresh(true);
+}
+
+IRECT SlotPanels::PanelRect(int slot) {
+    const float left = kFirstColumn + kColumnStep * static_cast<float>(slot);
+    return {left, kPanelTop, left + slot_panel::kWidth, kPanelTop + slot_panel::kHeight};
+}
+
+int SlotPanels::ColumnAt(float x) {
+    // Each column reaches halfway into the gaps on either side of its panel.
+    const float gap = kColumnStep - slot_panel::kWidth;
+    const float offset = x - (kFirstColumn - gap / 2.f);
+    if (!(offset >= 0.f)) return -1;
+    const int slot = static_cast<int>(offset / kColumnStep);
+    return slot < kSlots ? slot : -1;
+}
+
+PixelRect SlotPanels::DeviceRect(int slot) const {
+    const IRECT r = PanelRect(slot);
+    const float s = mGraphics.GetTotalScale();
+    return {static_cast<int>(std::lround(r.L * s)), static_cast<int>(std::lround(r.T * s)),
+            static_cast<int>(std::lround(r.R * s)), static_cast<int>(std::lround(r.B * s))};
+}
+
+int SlotPanels::PlayheadColumnOf(const Panel& panel, int slot) const {
+    if (panel.position == Playhead::kAtRest || panel.display.status != SlotStatus::kLoaded ||
+        panel.highlighted)
+        return -1;
+    const PixelRect device = DeviceRect(slot);
+    const float s = mGraphics.GetTotalScale();
+    return slot_panel::PlayheadColumn(slot_panel::WaveformArea(device.W(), device.H(), s), s,
+                                      static_cast<double>(panel.position) / Playhead::kEnd);
+}
+
+void SlotPanels::Forget(Panel& panel) {
+    for (PixelImage& picture : panel.pictures)
+        picture = PixelImage();
+    panel.dirty = true;
+}
+
+void SlotPanels::Refresh(bool first) {
+    const Clock::time_point now = mNow();
+    const double hostRate = mSlots.hostSampleRate();
+    mHostRate = hostRate;
+    for (int i = 0; i < kSlots; ++i) {
+        Panel& p = mPanels[static_cast<size_t>(i)];
+        const NoteSlot& slot = mSlots.noteSlot(i);
+        // The counter first: a change made after it was read shows at the next frame.
+        const uint64_t revision = slot.revision();
+        if (first || revision != p.revision) {
+            p.revision = revision;
+            p.display = slot.display();
+            p.name = ToCodePoints(FileNameOf(p.display.path));
+            Forget(p);
+        }
+        const int rate = otherRate(p.display, hostRate);
+        if (rate != p.otherRate) {
+            p.otherRate = rate;
+            Forget(p);
+        }
+
+        const Playhead::Reading reading = slot.playhead();
+        if (reading.starts != p.starts && !first) p.litUntil = now + kShortestLight;
+        p.starts = reading.starts;
+        p.position = reading.position;
+        // Only a slot with a file in memory has anything to light.
+        const bool lit = p.display.status == SlotStatus::kLoaded &&
+                         (reading.position != Playhead::kAtRest || now < p.litUntil);
+        const int column = PlayheadColumnOf(p, i);
+        if (lit != p.lit || column != p.playheadColumn) p.dirty = true;
+        p.lit = lit;
+        p.playheadColumn = column;
+    }
+}
+
+void SlotPanels::OnFrame() {
+    Refresh(false);
+}
+
+bool SlotPanels::IsDirty() const {
+    for (const Panel& p : mPanels)
+        if (p.dirty) return true;
+    return false;
+}
+
+void SlotPanels::TakeDirty(std::vector<IRECT>& areas) {
+    for (int i = 0; i < kSlots; ++i) {
+        Panel& p = mPanels[static_cast<size_t>(i)];
+        if (!p.dirty) continue;
+        areas.push_back(PanelRect(i));
+        p.dirty = false;
+    }
+}
+
+SlotPanelLook SlotPanels::LookOf(const Panel& p) const {
+    SlotPanelLook look;
+    look.status = p.display.status;
+    look.failure = p.display.failure;
+    look.name = p.name;
+    look.overview = p.display.overview;
+    look.otherRate = p.otherRate;
+    look.lit = p.lit;
+    look.highlighted = p.highlighted;
+    return look;
+}
+
+void SlotPanels::Draw(IGraphics& g) {
+    PixelImage& surface = g.GetDrawSurface();
+    const PixelRect& clip = g.GetDrawClip();
+    const float s = g.GetTotalScale();
+    const FontFace* font = g.GetFont("Roboto-Regular");
+    for (int i = 0; i < kSlots; ++i) {
+        Panel& p = mPanels[static_cast<size_t>(i)];
+        const PixelRect device = DeviceRect(i);
+        if (device.Intersect(clip).Empty()) continue;
+        PixelImage& picture = p.pictures[static_cast<size_t>((p.lit ? 1 : 0) + (p.highlighted ? 2 : 0))];
+        if (picture.width != device.W() || picture.height != device.H())
+            picture = slot_panel::Paint(LookOf(p), font, device.W(), device.H(), s);
+        BlendImage(surface, clip, picture, picture.Bounds(), device.x0, device.y0);
+        if (p.playheadColumn >= 0) slot_panel::DrawPlayhead(surface, clip, device, s, p.playheadColumn);
+    }
+}
+
+void SlotPanels::OnRescale() {
+    for (int i = 0; i < kSlots; ++i) {
+        Panel& p = mPanels[static_cast<size_t>(i)];
+        Forget(p);
+        p.playheadColumn = PlayheadColumnOf(p, i);
+    }
+}
+
+WideString SlotPanels::GetTooltip(float x, float y) const {
+    for (int i = 0; i < kSlots; ++i)
+        if (PanelRect(i).Contains(x, y))
+            return tooltipFor(mPanels[static_cast<size_t>(i)].display, mHostRate);
+    return {};
+}
+
+void SlotPanels::Highlight(int first, int count) {
+    for (int i = 0; i < kSlots; ++i) {
+        Panel& p = mPanels[static_cast<size_t>(i)];
+        const bool highlighted = first >= 0 && i >= first && i < first + count;
+        if (highlighted == p.highlighted) continue;
+        p.highlighted = highlighted;
+        p.playheadColumn = PlayheadColumnOf(p, i);
+        p.dirty = true;
+    }
+}
+
+bool SlotPanels::OnDragOver(float x, float, const std::vector<WideString>& paths) {
+    const int slot = ColumnAt(x);
+    Highlight(slot, static_cast<int>(paths.size()));
+    return slot >= 0;
+}
+
+void SlotPanels::OnDragLeave() {
+    Highlight(-1, 0);
+}
+
+bool SlotPanels::OnDrop(float x, float, const std::vector<WideString>& paths) {
+    Highlight(-1, 0);
+    const int first = ColumnAt(x);
+    if (first < 0) return false;
+    // The first file goes to the column's slot, the next ones to the slots after it, as far as they go.
+    for (size_t k = 0; k < paths.size() && first + static_cast<int>(k) < kSlots; ++k)
+        mSlots.setSlotPath(first + static_cast<int>(k), paths[k]);
+    return true;
+}
+
+void layoutSlotPanels(IGraphics* graphics, SlotPanelsDelegate& slots) {
+    if (graphics) graphics->AttachOverlay(std::make_unique<SlotPanels>(*graphics, slots));
+}

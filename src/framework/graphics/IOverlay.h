@@ -1,0 +1,45 @@
+#pragma once
+// A layer that the graphics context draws over its controls (and under the corner resizer), held apart
+// from the control list, as the corner resizer is: it takes no presses, so the controls and the pointer
+// routing stay as they are. It can show state that changes elsewhere (looked at once a frame), give
+// tooltips and take files dragged onto the editor. Positions are logical pixels. Threads: [UI].
+#include "IGraphicsStructs.h"
+#include "platform/WideString.h"
+
+#include <vector>
+
+class IGraphics;
+
+class IOverlay {
+  public:
+    virtual ~IOverlay() = default;
+
+    // Once a frame: picks up what changed.
+    virtual void OnFrame() {}
+    // Whether something needs redrawing; TakeDirty appends the rectangles and forgets them.
+    virtual bool IsDirty() const = 0;
+    virtual void TakeDirty(std::vector<IRECT>& areas) = 0;
+    // Draws into the context's surface, within its clip (IGraphics::GetDrawSurface, GetDrawClip).
+    virtual void Draw(IGraphics& g) = 0;
+    // The draw scale or the screen scale changed; everything is drawn again.
+    virtual void OnRescale() {}
+
+    // The text to show while the pointer rests at (x, y); empty for none.
+    virtual WideString GetTooltip(float x, float y) const {
+        (void)x, (void)y;
+        return {};
+    }
+
+    // Files (never folders) dragged over (x, y): whether a drop there would take them.
+    virtual bool OnDragOver(float x, float y, const std::vector<WideString>& paths) {
+        (void)x, (void)y, (void)paths;
+        return false;
+    }
+    // The drag left the editor or was given up.
+    virtual void OnDragLeave() {}
+    // The files were dropped at (x, y): whether they were taken.
+    virtual bool OnDrop(float x, float y, const std::vector<WideString>& paths) {
+        (void)x, (void)y, (void)paths;
+        return false;
+    }
+};

@@ -1,0 +1,188 @@
+// Files dropped on the editor end to end: the real module loaded by our host, its editor attached to a
+// window of ours, and a drag from the file manager played against the drop target the editor registered
+// (OLE calls a target on its window's thread, as this test does). The slot loads the file, the host hears
+// it and is told that the project changed; several files fill the slots that follow; folders and data
+// that are not files are refused.
+#include "BlockProcessor.h"
+#include "PluginInstance.h"
+#include "StateBuilder.h"
+#include "module_tests.h"
+#include "platform/AudioFileLibraryName.h"
+#include "support/editor_wine_desktop.h"
+#include "support/file_drop_source.h"
+#include "testing/PluginTestSupport.h"
+#include "vst3/SlotStatus.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <objbase.h>
+#include <string>
+#include <vector>
+
+using namespace editor_desktop;
+using namespace file_drop_source;
+using namespace moduletests;
+
+namespace {
+
+constexpr int kBlock = 64;
+constexpr int kSampleFrames = 100;
+constexpr int kSlot = 3; // D#: note 39, output bus 3
+// The centre of a slot's panel at draw scale 1.
+POINT panelCentre(int slot) {
+    return {72 + 80 * slot, 155};
+}
+
+class PluginDrop : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // A host's UI thread: COM in a single-threaded apartment (OLE's drag and drop needs one).
+        ASSERT_TRUE(enterUiApartment());
+        comInitialised_ = true;
+        kit_ = folder_.makeFolder("kit");
+        for (int i = 0; i < 3; ++i) {
+            samples_.push_back(host::testing::makeTestSample(i + 1, kSampleFrames));
+            ASSERT_TRUE(host::testing::writeTestSample(kitFile(i), samples_.back()));
+        }
+        instance_ = newInstance();
+        ASSERT_TRUE(instance_);
+        ASSERT_TRUE(instance_->restoreState(host::testing::stateWithSlots({{kSlot, kitFile(1)}})));
+        ASSERT_TRUE(instance_->setupProcessing(44100.0, kBlock, kSample64));
+        host::BlockProcessorOptions options;
+        options.blockSize = kBlock;
+        options.symbolicSampleSize = kSample64;
+        block_ = std::make_unique<BlockProcessor>(*instance_, options);
+        ASSERT_TRUE(block_->activateBus(kOutput, kSlot, true));
+        ASSERT_TRUE(instance_->start());
+
+        view_ = instance_->controller()->createView("editor");
+        ASSERT_NE(view_, nullptr);
+        ASSERT_EQ(view_->attached(host_.hwnd(), kPlatformTypeHWND), kResultOk);
+        editor_ = GetWindow(host_.hwnd(), GW_CHILD);
+        ASSERT_NE(editor_, nullptr);
+    }
+
+    void TearDown() override {
+        if (view_) {
+            view_->removed();
+            view_->release();
+        }
+        block_.reset();
+        instance_.reset();
+        if (comInitialised_) CoUninitialize();
+    }
+
+    std::string kitFile(int index) const {
+        return (std::filesystem::u8path(kit_) / std::string(1, static_cast<char>('a' + index))).u8string() +
+               ".wav";
+    }
+    static std::wstring native(const std::string& utf8) {
+        return platform::toNativePath(platform::fromUtf8(utf8));
+    }
+
+    std::string slotPath(int slot) const {
+        std::vector<uint8_t> bytes;
+        host::PluginState state;
+        EXPECT_TRUE(instance_->saveState(bytes));
+        EXPECT_TRUE(host::parseState(bytes, state));
+        return platform::toUtf8(state.slotPaths[static_cast<size_t>(slot)]);
+    }
+
+    // Until no slot is loading any more (the loads run on the module's threads).
+    bool settled() const { return host::testing::waitForLoads(*instance_); }
+
+    DragResult drop(std::vector<std::wstring> paths, POINT at, bool textOnly = false) {
+        IDataObject* data = new FileDataObject(std::move(paths), textOnly);
+        const DragResult result = dragAndDrop(editor_, data, at);
+        data->Release();
+        return result;
+    }
+
+    // Bus 3 after a note-on for 39 at frame 0: the first kSampleFrames frames, left channel.
+    std::vector<double> playSlot() {
+        Event note = host::makeNoteOn(0, 0, 36 + kSlot, 1.0f);
+        block_->events().addEvent(note);
+        std::vector<double> heard;
+        for (int start = 0; start < 2 * kBlock; start += kBlock) {
+            EXPECT_EQ(block_->process(kBlock), kResultOk);
+            for (int f = 0; f < kBlock; ++f)
+                heard.push_back(block_->output(kSlot, 0, f));
+        }
+        heard.resize(kSampleFrames);
+        return heard;
+    }
+    std::vector<double> leftOf(const TestSample& sample) const {
+        std::vector<double> left;
+        for (int f = 0; f < kSampleFrames; ++f)
+            left.push_back(sample.at(f, 0));
+        return left;
+    }
+
+    host::testing::TemporaryFolder folder_{"tessivar-drop"};
+    HostWindow host_;
+    std::string kit_;
+    std::vector<TestSample> samples_;
+    std::unique_ptr<PluginInstance> instance_;
+    std::unique_ptr<BlockProcessor> block_;
+    IPlugView* view_ = nullptr;
+    HWND editor_ = nullptr;
+    bool comInitialised_ = false;
+};
+
+} // namespace
+
+TEST_F(PluginDrop, AFileDroppedOnAColumnLoadsIntoItsSlotAndTheHostHearsOfIt) {
+    ASSERT_EQ(playSlot(), leftOf(samples_[1]));
+    const DragResult result = drop({native(kitFile(2))}, panelCentre(kSlot));
+    EXPECT_EQ(result.entered, static_cast<DWORD>(DROPEFFECT_COPY));
+    EXPECT_EQ(result.dropped, static_cast<DWORD>(DROPEFFECT_COPY));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(slotPath(kSlot), kitFile(2));
+    EXPECT_EQ(instance_->slotStatuses().at(kSlot), ISlotStatus::kLoaded);
+    EXPECT_EQ(instance_->componentHandler().dirtyMarks(), 1);
+    EXPECT_TRUE(instance_->componentHandler().edits().empty()) << "no parameter changes";
+    EXPECT_EQ(playSlot(), leftOf(samples_[2]));
+    // Anywhere in the column: on its buttons too.
+    drop({native(kitFile(0))}, {kSlot * 80 + 72, 330});
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(slotPath(kSlot), kitFile(0));
+    EXPECT_EQ(instance_->componentHandler().dirtyMarks(), 2);
+}
+
+TEST_F(PluginDrop, ThreeFilesFillTheSlotAndTheTwoAfterIt) {
+    EXPECT_EQ(drop({native(kitFile(0)), native(kitFile(1)), native(kitFile(2))}, panelCentre(8)).dropped,
+              static_cast<DWORD>(DROPEFFECT_COPY));
+    ASSERT_TRUE(settled());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(slotPath(8 + i), kitFile(i));
+        EXPECT_EQ(instance_->slotStatuses().at(static_cast<size_t>(8 + i)), ISlotStatus::kLoaded);
+    }
+    EXPECT_EQ(slotPath(kSlot), kitFile(1));
+    EXPECT_EQ(slotPath(11), "");
+    EXPECT_EQ(instance_->componentHandler().dirtyMarks(), 3);
+}
+
+TEST_F(PluginDrop, FoldersAndDataThatAreNotFilesAreRefused) {
+    const std::wstring kit = native(kit_);
+    const struct {
+        const char* what;
+        std::vector<std::wstring> paths;
+        bool textOnly;
+    } cases[] = {{"a folder", {kit}, false},
+                 {"a file and a folder", {native(kitFile(0)), kit}, false},
+                 {"a path as text", {native(kitFile(0))}, true},
+                 {"no file at that path", {native(kitFile(7))}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DragResult result = drop(c.paths, panelCentre(kSlot), c.textOnly);
+        EXPECT_EQ(result.entered, static_cast<DWORD>(DROPEFFECT_NONE)); // the no-drop cursor
+        EXPECT_EQ(result.dropped, static_cast<DWORD>(DROPEFFECT_NONE));
+    }
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(slotPath(kSlot), kitFile(1));
+    EXPECT_EQ(instance_->componentHandler().dirtyMarks(), 0);
+    EXPECT_EQ(playSlot(), leftOf(samples_[1]));
+}
