@@ -5,12 +5,14 @@
 // without the panels.
 // Usage: slot_panels_timing [idle-seconds]
 #include "WavFileWriter.h"
+#include "WindowTiming.h"
 #include "editor/EditorLayout.h"
 #include "editor/SlotPanels.h"
 #include "engine/NoteRender.h"
 #include "framework/IPluginBase.h"
-#include "platform/win32/IGraphicsWin.h"
+#include "framework/graphics/IGraphicsWin.h"
 #include "plugin/TessivarConfig.h"
+#include "support/editor_wine_desktop.h"
 #include "testing/PluginTestSupport.h"
 
 #include <windows.h>
@@ -64,55 +66,9 @@ struct TimingPlugin : IPluginBase {
     TimingPlugin() : IPluginBase(InstanceInfo{}, makeTessivarConfig()) {}
 };
 
-void pumpFor(double seconds) {
-    const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(seconds * 1000.0);
-    while (GetTickCount64() < end) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-}
-
-double processCpuSeconds() {
-    FILETIME created, exited, kernel, user;
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    const auto seconds = [](const FILETIME& t) {
-        return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) |
-                                   t.dwLowDateTime) *
-               1e-7;
-    };
-    return seconds(kernel) + seconds(user);
-}
-
-// CPU share of one core while a blocking message loop, as a host runs it, waits for `seconds`.
-double cpuWhileIdle(HWND host, double seconds) {
-    constexpr UINT_PTR kEnd = 77;
-    SetTimer(host, kEnd, static_cast<UINT>(seconds * 1000.0), nullptr);
-    const double before = processCpuSeconds();
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (msg.hwnd == host && msg.message == WM_TIMER && msg.wParam == kEnd) break;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    KillTimer(host, kEnd);
-    return (processCpuSeconds() - before) / seconds * 100.0;
-}
-
-template <class F> double medianMs(int runs, F&& f) {
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        f();
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::nth_element(ms.begin(), ms.begin() + runs / 2, ms.end());
-    return ms[static_cast<size_t>(runs / 2)];
-}
+using editor_desktop::pumpUntil;
+using windowtiming::cpuWhileIdle;
+using windowtiming::medianMs;
 
 } // namespace
 
@@ -125,7 +81,6 @@ int main(int argc, char** argv) {
     RegisterClassW(&wc);
     HWND host = CreateWindowExW(0, wc.lpszClassName, L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
                                 2100, 800, nullptr, nullptr, wc.hInstance, nullptr);
-    pumpFor(0.2);
 
     Slots slots;
     TimingPlugin plugin;
@@ -137,7 +92,7 @@ int main(int argc, char** argv) {
         plugin.mEditorScale = scale;
         std::unique_ptr<IGraphics> ui(createEditorGraphics(plugin));
         ui->OpenWindow(host);
-        pumpFor(0.3);
+        pumpUntil([&] { return static_cast<IGraphicsWin*>(ui.get())->BlitCount() > 0; });
         HWND editor = static_cast<HWND>(static_cast<IGraphicsWin*>(ui.get())->GetWindow());
         // A little more than one pixel column of the waveform (62 logical pixels) per frame.
         const int64_t step = kFrames / static_cast<int64_t>(60 * scale);
@@ -167,7 +122,7 @@ int main(int argc, char** argv) {
         std::unique_ptr<IGraphics> ui(createEditorGraphics(plugin));
         auto* win = static_cast<IGraphicsWin*>(ui.get());
         ui->OpenWindow(host);
-        pumpFor(0.5);
+        pumpUntil([&] { return win->BlitCount() > 0 && !ui->IsDirty(); });
         const uint64_t paints = ui->PaintCount();
         const unsigned long long blits = win->BlitCount();
         const double cpu = cpuWhileIdle(host, idleSeconds);

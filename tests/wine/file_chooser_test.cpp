@@ -156,7 +156,7 @@ Outcome choose(const Script& script) {
 class FileChooserTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(enterUiApartment());
+        ASSERT_EQ(enterUiApartment(), "");
         folder_ = fs::temp_directory_path() /
                   (L"tessivar-chooser-" + std::to_wstring(_getpid()) + L" \u00C4rger \U0001F941");
         fs::remove_all(folder_);

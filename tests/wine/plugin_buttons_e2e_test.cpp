@@ -64,7 +64,7 @@ using Edits = std::vector<std::string>;
 class PluginButtons : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(enterUiApartment());
+        ASSERT_EQ(enterUiApartment(), "");
         comInitialised_ = true;
 
         kit_ = folder_.makeFolder("kit");

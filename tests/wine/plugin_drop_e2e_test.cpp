@@ -40,7 +40,7 @@ class PluginDrop : public ::testing::Test {
   protected:
     void SetUp() override {
         // A host's UI thread: COM in a single-threaded apartment (OLE's drag and drop needs one).
-        ASSERT_TRUE(enterUiApartment());
+        ASSERT_EQ(enterUiApartment(), "");
         comInitialised_ = true;
         kit_ = folder_.makeFolder("kit");
         for (int i = 0; i < 3; ++i) {

@@ -12,7 +12,6 @@
 // nothing shows, the sentinel proves that the input before it was handled (see sendSentinel).
 #include "framework/graphics/PixelImage.h"
 
-#include <gtest/gtest.h>
 #include <objbase.h>
 #include <windows.h>
 #include <windowsx.h>
@@ -23,6 +22,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace editor_desktop {
@@ -34,13 +34,12 @@ inline ULONGLONG patienceMs() {
 }
 
 // What a test's UI thread needs to show windows and dialogs: a display (scripts/with-wine brings one),
-// and COM initialised as hosts initialise it. CoUninitialize afterwards when it succeeded.
-inline ::testing::AssertionResult enterUiApartment() {
-    if (!std::getenv("DISPLAY"))
-        return ::testing::AssertionFailure() << "no display: run under scripts/with-wine";
-    const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    if (FAILED(hr)) return ::testing::AssertionFailure() << "COM did not initialise: " << std::hex << hr;
-    return ::testing::AssertionSuccess();
+// and COM initialised as hosts initialise it. Empty when it has them (CoUninitialize afterwards), else
+// what is missing.
+inline std::string enterUiApartment() {
+    if (!std::getenv("DISPLAY")) return "no display: run under scripts/with-wine";
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return "COM did not initialise";
+    return {};
 }
 
 // Dispatches what is queued for this thread, then waits (briefly) for more.
