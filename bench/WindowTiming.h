@@ -1,13 +1,25 @@
 #pragma once
-// What the timings of the editor's window under Wine share: the process's CPU time, the CPU share of a
-// host's idle message loop, and medians of repeated calls.
+// What the timings of the editor's window under Wine share: their argument and host window, the process's
+// CPU time, the CPU share of a host's idle message loop, and medians of repeated calls.
+#include "support/editor_wine_desktop.h"
+
 #include <windows.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <vector>
 
 namespace windowtiming {
+
+// A timing program's argument, [idle-seconds] (5 when not given), and the host's window it draws in.
+struct TimingRun {
+    TimingRun(int argc, char** argv) : idleSeconds(argc > 1 ? std::atof(argv[1]) : 5.0) {}
+    HWND host() const { return window.hwnd(); }
+
+    double idleSeconds;
+    editor_desktop::HostWindow window;
+};
 
 inline double processCpuSeconds() {
     FILETIME created, exited, kernel, user;

@@ -4,10 +4,10 @@
 // Usage: editor_window_timing [idle-seconds]
 #include "WindowTiming.h"
 #include "editor/EditorLayout.h"
+#include "editor_recording_plugin.h"
 #include "framework/IPluginBase.h"
 #include "framework/graphics/IGraphicsWin.h"
 #include "plugin/TessivarConfig.h"
-#include "support/editor_wine_desktop.h"
 
 #include <windows.h>
 
@@ -18,35 +18,20 @@
 #include <memory>
 #include <vector>
 
-namespace {
-
-struct TimingPlugin : IPluginBase {
-    TimingPlugin() : IPluginBase(InstanceInfo{}, makeTessivarConfig()) { mLayoutFunc = layoutEditor; }
-};
-
 using editor_desktop::pumpUntil;
-
-using windowtiming::cpuWhileIdle;
-using windowtiming::medianMs;
-
-} // namespace
+using namespace windowtiming;
 
 int main(int argc, char** argv) {
-    const double idleSeconds = argc > 1 ? std::atof(argv[1]) : 5.0;
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"EditorTimingHost";
-    RegisterClassW(&wc);
-    HWND host = CreateWindowExW(0, wc.lpszClassName, L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
-                                2100, 800, nullptr, nullptr, wc.hInstance, nullptr);
-    const double loopAlone = cpuWhileIdle(host, idleSeconds);
+    const TimingRun run(argc, argv);
+    const HWND host = run.host();
+    const double loopAlone = cpuWhileIdle(host, run.idleSeconds);
     // What a bare 60 Hz timer costs under Wine, without any work in it.
     SetTimer(host, 1, 1000 / kEditorFPS, nullptr);
-    const double bareTimer = cpuWhileIdle(host, idleSeconds);
+    const double bareTimer = cpuWhileIdle(host, run.idleSeconds);
     KillTimer(host, 1);
 
-    TimingPlugin plugin;
+    RecordingPlugin plugin;
+    plugin.mLayoutFunc = layoutEditor;
     plugin.mEditorScale = 2.f;
     std::unique_ptr<IGraphics> ui(createEditorGraphics(plugin));
     auto* win = static_cast<IGraphicsWin*>(ui.get());
@@ -71,14 +56,13 @@ int main(int argc, char** argv) {
     pumpUntil([&] { return !ui->IsDirty(); });
     const uint64_t paints = ui->PaintCount();
     const unsigned long long blits = win->BlitCount();
-    const double withEditor = cpuWhileIdle(host, idleSeconds);
+    const double withEditor = cpuWhileIdle(host, run.idleSeconds);
     std::printf(
         "idle for %.0f s, CPU of one core: %.2f %% with the editor open, %.2f %% for the same message loop "
         "without it, %.2f %% with a bare 60 Hz timer; the editor made %llu repaints and %llu blits\n",
-        idleSeconds, withEditor, loopAlone, bareTimer,
+        run.idleSeconds, withEditor, loopAlone, bareTimer,
         static_cast<unsigned long long>(ui->PaintCount() - paints), win->BlitCount() - blits);
 
     IGraphics::Dispose(std::move(ui));
-    DestroyWindow(host);
     return 0;
 }

@@ -8,11 +8,11 @@
 #include "WindowTiming.h"
 #include "editor/EditorLayout.h"
 #include "editor/SlotPanels.h"
+#include "editor_recording_plugin.h"
 #include "engine/NoteRender.h"
 #include "framework/IPluginBase.h"
 #include "framework/graphics/IGraphicsWin.h"
 #include "plugin/TessivarConfig.h"
-#include "support/editor_wine_desktop.h"
 #include "testing/PluginTestSupport.h"
 
 #include <windows.h>
@@ -62,28 +62,17 @@ struct Slots : SlotPanelsDelegate {
     }
 };
 
-struct TimingPlugin : IPluginBase {
-    TimingPlugin() : IPluginBase(InstanceInfo{}, makeTessivarConfig()) {}
-};
-
-using editor_desktop::pumpUntil;
-using windowtiming::cpuWhileIdle;
-using windowtiming::medianMs;
+using namespace editor_desktop;
+using namespace windowtiming;
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const double idleSeconds = argc > 1 ? std::atof(argv[1]) : 5.0;
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"PanelsTimingHost";
-    RegisterClassW(&wc);
-    HWND host = CreateWindowExW(0, wc.lpszClassName, L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
-                                2100, 800, nullptr, nullptr, wc.hInstance, nullptr);
+    const TimingRun run(argc, argv);
+    const HWND host = run.host();
 
     Slots slots;
-    TimingPlugin plugin;
+    RecordingPlugin plugin;
     plugin.mLayoutFunc = [&](IGraphics* g) {
         layoutEditor(g);
         layoutSlotPanels(g, slots);
@@ -125,13 +114,12 @@ int main(int argc, char** argv) {
         pumpUntil([&] { return win->BlitCount() > 0 && !ui->IsDirty(); });
         const uint64_t paints = ui->PaintCount();
         const unsigned long long blits = win->BlitCount();
-        const double cpu = cpuWhileIdle(host, idleSeconds);
-        std::printf("idle for %.0f s %s: %llu repaints, %llu blits, CPU of one core %.2f %%\n", idleSeconds,
-                    panels ? "with twelve loaded slots on the panels" : "without the panels",
+        const double cpu = cpuWhileIdle(host, run.idleSeconds);
+        std::printf("idle for %.0f s %s: %llu repaints, %llu blits, CPU of one core %.2f %%\n",
+                    run.idleSeconds, panels ? "with twelve loaded slots on the panels" : "without the panels",
                     static_cast<unsigned long long>(ui->PaintCount() - paints), win->BlitCount() - blits,
                     cpu);
         IGraphics::Dispose(std::move(ui));
     }
-    DestroyWindow(host);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "framework/graphics/IGraphicsWin.h"
 #include "framework/graphics/ImageDecode.h"
 #include "support/editor_wine_desktop.h"
+#include "support/open_editor_window.h"
 
 #include <gtest/gtest.h>
 
@@ -28,29 +29,9 @@ PixelImage decodeResource(const std::string& fileName) {
     return DecodePng(data, SizeofResource(self, found));
 }
 
-struct EditorWindow : ::testing::Test {
-    HostWindow host;
-    RecordingPlugin plugin;
-    std::unique_ptr<IGraphics> ui;
-    IGraphicsWin* win = nullptr;
-
-    EditorWindow() {
-        plugin.mLayoutFunc = layoutEditor;
-        ui.reset(createEditorGraphics(plugin));
-        win = dynamic_cast<IGraphicsWin*>(ui.get());
-        ui->OpenWindow(host.hwnd());
-        EXPECT_TRUE(pumpUntilShown());
-    }
-    ~EditorWindow() override { IGraphics::Dispose(std::move(ui)); }
-    HWND editorWindow() const { return static_cast<HWND>(win->GetWindow()); }
+struct EditorWindow : OpenEditorWindow {
+    void SetUp() override { open(layoutEditor); }
     double value(int tag) const { return ui->GetControlWithTag(tag)->GetValue(); }
-    // Until everything dirty has been painted and put on the window, once more than `blits` blits.
-    bool pumpUntilShown(unsigned long long blits = 0) {
-        return pumpUntil([&] { return !ui->IsDirty() && win->BlitCount() > blits; });
-    }
-    bool pumpUntilEvents(size_t count) {
-        return pumpUntil([&] { return plugin.events.size() >= count; });
-    }
 };
 
 } // namespace
@@ -141,13 +122,9 @@ TEST_F(EditorWindow, WindowShowsTheFilesAtScaleOneAndTheSurfaceAtScaleTwo) {
 }
 
 TEST_F(EditorWindow, IdleEditorDoesNotRepaintAndPicksUpChangedValuesOnItsTimer) {
+    ASSERT_NO_FATAL_FAILURE(expectIdleFramesPaintNothing());
     const uint64_t paints = ui->PaintCount();
     const unsigned long long blits = win->BlitCount();
-    // Half a second of frames, each of which would have painted anything dirty.
-    const RetrievedMessages ticks(WM_TIMER, host.hwnd());
-    ASSERT_TRUE(pumpUntil([&] { return ticks.count() >= kEditorFPS / 2; }));
-    EXPECT_EQ(ui->PaintCount(), paints);
-    EXPECT_EQ(win->BlitCount(), blits);
 
     plugin.GetParam(6)->Set(1.0); // as automation in process would, without telling the editor
     ASSERT_TRUE(pumpUntil([&] { return value(6) == 1.0 && win->BlitCount() > blits; }));

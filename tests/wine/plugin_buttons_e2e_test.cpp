@@ -8,6 +8,7 @@
 #include "module_tests.h"
 #include "support/editor_wine_desktop.h"
 #include "support/file_dialog_user.h"
+#include "support/module_editor_test.h"
 #include "testing/PluginTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -28,10 +29,8 @@ using namespace moduletests;
 
 namespace {
 
-constexpr int kBlock = 64;
-constexpr int kSampleFrames = 100;
-constexpr int kRenderFrames = 3 * kBlock; // the whole sample and silence after it
-constexpr int kSlot = 3;                  // D#: note 39, output bus 3
+constexpr int kSlot = ModuleEditorTest::kSlot;
+constexpr int kRenderFrames = 3 * ModuleEditorTest::kBlock; // the whole sample and silence after it
 constexpr int kFolderParam = 1 + kSlot, kPreviousParam = 13 + kSlot, kNextParam = 25 + kSlot;
 
 // Slot 3's buttons at draw scale 1: the folder button's rectangle, and the arrows' centres.
@@ -61,69 +60,11 @@ std::string describe(const RecordedEdit& edit) {
 
 using Edits = std::vector<std::string>;
 
-class PluginButtons : public ::testing::Test {
+class PluginButtons : public ModuleEditorTest {
   protected:
     void SetUp() override {
-        ASSERT_EQ(enterUiApartment(), "");
-        comInitialised_ = true;
-
-        kit_ = folder_.makeFolder("kit");
-        for (int i = 0; i < 3; ++i) {
-            samples_.push_back(host::testing::makeTestSample(i + 1, kSampleFrames));
-            ASSERT_TRUE(host::testing::writeTestSample(kitFile(i), samples_.back()));
-        }
-        instance_ = newInstance();
-        ASSERT_TRUE(instance_);
-        ASSERT_TRUE(instance_->restoreState(host::testing::stateWithSlots({{kSlot, kitFile(1)}})));
-        ASSERT_TRUE(instance_->setupProcessing(44100.0, kBlock, kSample64)); // loads b.wav
-        host::BlockProcessorOptions options;
-        options.blockSize = kBlock;
-        options.symbolicSampleSize = kSample64;
-        block_ = std::make_unique<BlockProcessor>(*instance_, options);
-        ASSERT_TRUE(block_->activateBus(kOutput, kSlot, true));
-        ASSERT_TRUE(instance_->start());
-
-        openView();
+        ASSERT_NO_FATAL_FAILURE(ModuleEditorTest::SetUp());
         restingFolderButton_ = folderButtonPixels();
-    }
-
-    // A new editor in the host's window, once it has painted itself.
-    void openView() {
-        const RetrievedMessages paints(WM_PAINT, host_.hwnd());
-        view_ = instance_->controller()->createView("editor");
-        ASSERT_NE(view_, nullptr);
-        ASSERT_EQ(view_->attached(host_.hwnd(), kPlatformTypeHWND), kResultOk);
-        editor_ = GetWindow(host_.hwnd(), GW_CHILD);
-        ASSERT_NE(editor_, nullptr);
-        ASSERT_TRUE(pumpUntil([&] { return paints.count() > 0; })) << "the editor never painted";
-    }
-
-    void TearDown() override {
-        closeView();
-        block_.reset();
-        instance_.reset();
-        if (comInitialised_) CoUninitialize();
-    }
-
-    void closeView() {
-        if (!view_) return;
-        view_->removed();
-        view_->release();
-        view_ = nullptr;
-    }
-
-    // kit\a.wav, kit\b.wav, kit\c.wav (UTF-8).
-    std::string kitFile(int index) const {
-        return (std::filesystem::u8path(kit_) / std::string(1, static_cast<char>('a' + index))).u8string() +
-               ".wav";
-    }
-
-    std::string slotPath() const {
-        std::vector<uint8_t> bytes;
-        host::PluginState state;
-        EXPECT_TRUE(instance_->saveState(bytes));
-        EXPECT_TRUE(host::parseState(bytes, state));
-        return platform::toUtf8(state.slotPaths[kSlot]);
     }
 
     Edits edits() const {
@@ -232,16 +173,7 @@ class PluginButtons : public ::testing::Test {
         EXPECT_TRUE(visit.closed);
     }
 
-    host::testing::TemporaryFolder folder_{"tessivar-buttons"};
-    HostWindow host_;
-    std::string kit_;
-    std::vector<TestSample> samples_;
-    std::unique_ptr<PluginInstance> instance_;
-    std::unique_ptr<BlockProcessor> block_;
-    IPlugView* view_ = nullptr;
-    HWND editor_ = nullptr;
     std::vector<uint32_t> restingFolderButton_;
-    bool comInitialised_ = false;
 };
 
 } // namespace
@@ -296,8 +228,7 @@ TEST_F(PluginButtons, ArrowsStepOnThePressThroughTheFolderAndStopAtItsEnds) {
         },
         2));
     EXPECT_EQ(slotPath(), kitFile(2));
-    const RetrievedMessages ticks(WM_TIMER, host_.hwnd());
-    ASSERT_TRUE(pumpUntil([&] { return ticks.count() >= kHalfASecondOfFrames; }));
+    ASSERT_TRUE(pumpFrames(host_, kHalfASecondOfFrames));
     EXPECT_EQ(slotPath(), kitFile(2));
     ASSERT_TRUE(userActs([] { leftUp(); }, 2));
     EXPECT_EQ(slotPath(), kitFile(2));

@@ -10,6 +10,7 @@
 #include "platform/AudioFileLibraryName.h"
 #include "support/editor_wine_desktop.h"
 #include "support/file_drop_source.h"
+#include "support/module_editor_test.h"
 #include "testing/PluginTestSupport.h"
 #include "vst3/SlotStatus.h"
 
@@ -28,67 +29,15 @@ using namespace moduletests;
 
 namespace {
 
-constexpr int kBlock = 64;
-constexpr int kSampleFrames = 100;
-constexpr int kSlot = 3; // D#: note 39, output bus 3
 // The centre of a slot's panel at draw scale 1.
 POINT panelCentre(int slot) {
     return {72 + 80 * slot, 155};
 }
 
-class PluginDrop : public ::testing::Test {
+class PluginDrop : public ModuleEditorTest {
   protected:
-    void SetUp() override {
-        // A host's UI thread: COM in a single-threaded apartment (OLE's drag and drop needs one).
-        ASSERT_EQ(enterUiApartment(), "");
-        comInitialised_ = true;
-        kit_ = folder_.makeFolder("kit");
-        for (int i = 0; i < 3; ++i) {
-            samples_.push_back(host::testing::makeTestSample(i + 1, kSampleFrames));
-            ASSERT_TRUE(host::testing::writeTestSample(kitFile(i), samples_.back()));
-        }
-        instance_ = newInstance();
-        ASSERT_TRUE(instance_);
-        ASSERT_TRUE(instance_->restoreState(host::testing::stateWithSlots({{kSlot, kitFile(1)}})));
-        ASSERT_TRUE(instance_->setupProcessing(44100.0, kBlock, kSample64));
-        host::BlockProcessorOptions options;
-        options.blockSize = kBlock;
-        options.symbolicSampleSize = kSample64;
-        block_ = std::make_unique<BlockProcessor>(*instance_, options);
-        ASSERT_TRUE(block_->activateBus(kOutput, kSlot, true));
-        ASSERT_TRUE(instance_->start());
-
-        view_ = instance_->controller()->createView("editor");
-        ASSERT_NE(view_, nullptr);
-        ASSERT_EQ(view_->attached(host_.hwnd(), kPlatformTypeHWND), kResultOk);
-        editor_ = GetWindow(host_.hwnd(), GW_CHILD);
-        ASSERT_NE(editor_, nullptr);
-    }
-
-    void TearDown() override {
-        if (view_) {
-            view_->removed();
-            view_->release();
-        }
-        block_.reset();
-        instance_.reset();
-        if (comInitialised_) CoUninitialize();
-    }
-
-    std::string kitFile(int index) const {
-        return (std::filesystem::u8path(kit_) / std::string(1, static_cast<char>('a' + index))).u8string() +
-               ".wav";
-    }
     static std::wstring native(const std::string& utf8) {
         return platform::toNativePath(platform::fromUtf8(utf8));
-    }
-
-    std::string slotPath(int slot) const {
-        std::vector<uint8_t> bytes;
-        host::PluginState state;
-        EXPECT_TRUE(instance_->saveState(bytes));
-        EXPECT_TRUE(host::parseState(bytes, state));
-        return platform::toUtf8(state.slotPaths[static_cast<size_t>(slot)]);
     }
 
     // Until no slot is loading any more (the loads run on the module's threads).
@@ -120,16 +69,6 @@ class PluginDrop : public ::testing::Test {
             left.push_back(sample.at(f, 0));
         return left;
     }
-
-    host::testing::TemporaryFolder folder_{"tessivar-drop"};
-    HostWindow host_;
-    std::string kit_;
-    std::vector<TestSample> samples_;
-    std::unique_ptr<PluginInstance> instance_;
-    std::unique_ptr<BlockProcessor> block_;
-    IPlugView* view_ = nullptr;
-    HWND editor_ = nullptr;
-    bool comInitialised_ = false;
 };
 
 } // namespace

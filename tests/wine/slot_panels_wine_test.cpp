@@ -10,6 +10,7 @@
 #include "slot_panels_scene.h"
 #include "support/editor_wine_desktop.h"
 #include "support/file_drop_source.h"
+#include "support/open_editor_window.h"
 
 #include <gtest/gtest.h>
 
@@ -53,28 +54,15 @@ std::string tooltipText() {
     return platform::toUtf8(WideString(wide.begin(), wide.end()));
 }
 
-struct PanelsWindow : ::testing::Test {
-    HostWindow host;
+struct PanelsWindow : OpenEditorWindow {
     Scene scene;
-    RecordingPlugin plugin;
-    std::unique_ptr<IGraphics> ui;
-    IGraphicsWin* win = nullptr;
 
-    PanelsWindow() {
-        plugin.mLayoutFunc = [this](IGraphics* g) {
+    ~PanelsWindow() override { IGraphics::Dispose(std::move(ui)); } // while the scene it shows lives
+    void SetUp() override {
+        open([this](IGraphics* g) {
             layoutEditor(g);
             layoutSlotPanels(g, scene);
-        };
-        ui.reset(createEditorGraphics(plugin));
-        win = dynamic_cast<IGraphicsWin*>(ui.get());
-        ui->OpenWindow(host.hwnd());
-        EXPECT_TRUE(pumpUntilShown());
-    }
-    ~PanelsWindow() override { IGraphics::Dispose(std::move(ui)); }
-    HWND editorWindow() const { return static_cast<HWND>(win->GetWindow()); }
-    // Until everything dirty has been painted and put on the window, once more than `blits` blits.
-    bool pumpUntilShown(unsigned long long blits = 0) {
-        return pumpUntil([&] { return !ui->IsDirty() && win->BlitCount() > blits; });
+        });
     }
     // Moves the pointer and dispatches messages until the editor has taken the move.
     void pointTo(POINT at) {
@@ -104,15 +92,9 @@ TEST_F(PanelsWindow, TheWindowShowsEachStateAtScalesOneAndTwo) {
 }
 
 TEST_F(PanelsWindow, IdleMakesNoRepaintAndAMovingPlayheadBlitsOnlyItsPanel) {
+    ASSERT_NO_FATAL_FAILURE(expectIdleFramesPaintNothing());
     const uint64_t paints = ui->PaintCount();
     const unsigned long long blits = win->BlitCount();
-    // Half a second of frames, each of which would have painted anything dirty.
-    {
-        const RetrievedMessages ticks(WM_TIMER, host.hwnd());
-        ASSERT_TRUE(pumpUntil([&] { return ticks.count() >= kEditorFPS / 2; }));
-    }
-    EXPECT_EQ(ui->PaintCount(), paints);
-    EXPECT_EQ(win->BlitCount(), blits);
 
     scene.at(kPlaying).playPosition = kFrames * 3 / 4;
     scene.at(kPlaying).showPlayhead();

@@ -269,6 +269,13 @@ class RetrievedMessages {
     WPARAM mLastWParam = 0;
 };
 
+// Dispatches messages until the windows of this thread other than the host's have taken `ticks` timer
+// ticks: an editor's frames, each of which would paint what is dirty and take over changed values.
+inline bool pumpFrames(const HostWindow& host, int ticks) {
+    const RetrievedMessages taken(WM_TIMER, host.hwnd());
+    return pumpUntil([&] { return taken.count() >= ticks; });
+}
+
 inline SIZE clientSize(HWND hwnd) {
     RECT r{};
     GetClientRect(hwnd, &r);
