@@ -1,9 +1,9 @@
 // Samples kept in the narrowest exact width, planar, decoded chunk by chunk: every format against the
 // library's own 64-bit decode of the whole file, bit for bit, loaded and played.
+#include "SampleFormatTable.h"
 #include "support/AudioFiles.h"
 #include "support/PlayedValues.h"
 #include "support/RenderRig.h"
-#include "SampleFormatTable.h"
 
 #include <gtest/gtest.h>
 

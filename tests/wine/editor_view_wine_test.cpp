@@ -124,7 +124,7 @@ TEST_F(EditorView, ReopensAtTheLastScaleWithTheSameControls) {
 
     // The same button is where the scale puts it.
     inputUntil([scale] { click(static_cast<int>(72 * scale), static_cast<int>(285 * scale)); },
-                 [&] { return plugin->events.size() >= 4; });
+               [&] { return plugin->events.size() >= 4; });
     EXPECT_EQ(plugin->events, (Events{"begin 1", "edit 1=0", "edit 1=1", "end 1"}));
 }
 
