@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -46,6 +47,12 @@ const std::vector<FileFormat>& loadFormats() {
         {"wav32", ".wav", SF_FORMAT_WAV | SF_FORMAT_PCM_32},
     };
     return formats;
+}
+
+const FileFormat& loadFormat(const std::string& name) {
+    for (const FileFormat& format : loadFormats())
+        if (name == format.name) return format;
+    std::abort();
 }
 
 const AudioFile& minuteOfAudio(const FileFormat& format) {

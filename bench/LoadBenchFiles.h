@@ -22,6 +22,8 @@ struct FileFormat {
 };
 // 16-bit, 24-bit, float and 32-bit WAV, 16- and 24-bit FLAC, Ogg Vorbis.
 const std::vector<FileFormat>& loadFormats();
+// The one of them of this name ("wav24").
+const FileFormat& loadFormat(const std::string& name);
 
 const AudioFile& minuteOfAudio(const FileFormat& format);
 

@@ -10,14 +10,16 @@
 namespace {
 
 void BM_Decode(benchmark::State& state) {
-    const auto& file = benchfiles::minuteOfAudio(state.range(0) != 0);
+    const auto& file =
+        benchfiles::minuteOfAudio(benchfiles::loadFormat(state.range(0) != 0 ? "flac24" : "wav24"));
     NoteSlot binder; // binds the audio-file library
     for (auto _ : state)
         benchmark::DoNotOptimize(decodeAudioFile(file.widePath));
 }
 
 void BM_DecodeAndOverview(benchmark::State& state) {
-    const auto& file = benchfiles::minuteOfAudio(state.range(0) != 0);
+    const auto& file =
+        benchfiles::minuteOfAudio(benchfiles::loadFormat(state.range(0) != 0 ? "flac24" : "wav24"));
     NoteSlot binder;
     for (auto _ : state) {
         std::unique_ptr<Sample> sample = decodeAudioFile(file.widePath);
@@ -26,12 +28,12 @@ void BM_DecodeAndOverview(benchmark::State& state) {
 }
 
 void BM_OverviewOfADecodedMinute(benchmark::State& state) {
-    const auto& file = benchfiles::minuteOfAudio(false);
+    const auto& file = benchfiles::minuteOfAudio(benchfiles::loadFormat("wav24"));
     NoteSlot binder;
     const std::unique_ptr<Sample> sample = decodeAudioFile(file.widePath);
     for (auto _ : state)
         benchmark::DoNotOptimize(makeSampleOverview(*sample));
-    state.SetBytesProcessed(state.iterations() * file.decodedBytes);
+    state.SetBytesProcessed(state.iterations() * file.frames * 2 * static_cast<int64_t>(sizeof(double)));
 }
 
 } // namespace

@@ -32,9 +32,7 @@ constexpr int kBlock = 256;
 
 // A minute of 48 kHz 24-bit stereo WAV.
 const benchfiles::AudioFile& benchFile() {
-    for (const benchfiles::FileFormat& format : benchfiles::loadFormats())
-        if (std::string(format.name) == "wav24") return benchfiles::minuteOfAudio(format);
-    std::abort();
+    return benchfiles::minuteOfAudio(benchfiles::loadFormat("wav24"));
 }
 
 std::vector<uint8_t> projectState() {
