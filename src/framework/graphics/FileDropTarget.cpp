@@ -44,13 +44,11 @@ IFACEMETHODIMP FileDropTarget::QueryInterface(REFIID riid, void** ppv) {
 }
 
 IFACEMETHODIMP_(ULONG) FileDropTarget::AddRef() {
-    return static_cast<ULONG>(InterlockedIncrement(&mReferences));
+    return mReferences.add();
 }
 
 IFACEMETHODIMP_(ULONG) FileDropTarget::Release() {
-    const LONG left = InterlockedDecrement(&mReferences);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
+    return mReferences.release([this] { delete this; });
 }
 
 DWORD FileDropTarget::Answer(POINTL point, DWORD allowed, bool drop) {

@@ -5,6 +5,7 @@
 //
 // A COM object of the window's thread: OLE calls it on the UI thread. [UI] throughout.
 #include "platform/WideString.h"
+#include "vst3/ComObject.h"
 
 #include <ole2.h>
 #include <windows.h>
@@ -40,7 +41,7 @@ class FileDropTarget final : public IDropTarget {
     // Where the graphics context would take the files of this drag at `point`; the effect to answer.
     DWORD Answer(POINTL point, DWORD allowed, bool drop);
 
-    LONG mReferences = 1;
+    vst3::ReferenceCount mReferences;
     IGraphics* mGraphics;
     HWND mWindow;
     std::vector<WideString> mPaths; // of the drag under way; empty when it is refused

@@ -3,6 +3,8 @@
 // as CF_HDROP (or only text, as a drag from an editor would), and a drag played against a window's
 // registered drop target (the one OLE keeps in the window's "OleDropTargetInterface" property) the way
 // OLE's drag loop calls it.
+#include "vst3/ComObject.h"
+
 #include <ole2.h>
 #include <shlobj.h>
 #include <windows.h>
@@ -26,13 +28,9 @@ class FileDataObject final : public IDataObject {
         AddRef();
         return S_OK;
     }
-    IFACEMETHODIMP_(ULONG) AddRef() override {
-        return static_cast<ULONG>(InterlockedIncrement(&mReferences));
-    }
+    IFACEMETHODIMP_(ULONG) AddRef() override { return mReferences.add(); }
     IFACEMETHODIMP_(ULONG) Release() override {
-        const LONG left = InterlockedDecrement(&mReferences);
-        if (left == 0) delete this;
-        return static_cast<ULONG>(left);
+        return mReferences.release([this] { delete this; });
     }
 
     IFACEMETHODIMP GetData(FORMATETC* format, STGMEDIUM* medium) override {
@@ -93,7 +91,7 @@ class FileDataObject final : public IDataObject {
         return memory;
     }
 
-    LONG mReferences = 1;
+    vst3::ReferenceCount mReferences;
     std::vector<std::wstring> mPaths;
     bool mTextOnly;
 };
