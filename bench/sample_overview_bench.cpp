@@ -7,17 +7,28 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace {
 
+// A minute of 24-bit stereo as WAV (0) or FLAC (1), from the load benchmarks' files.
+const benchfiles::AudioFile& minute(bool flac) {
+    const char* wanted = flac ? "flac24" : "wav24";
+    for (const benchfiles::FileFormat& format : benchfiles::loadFormats())
+        if (std::string(format.name) == wanted) return benchfiles::minuteOfAudio(format);
+    std::abort();
+}
+
 void BM_Decode(benchmark::State& state) {
-    const auto& file = benchfiles::minuteOfAudio(state.range(0) != 0);
+    const auto& file = minute(state.range(0) != 0);
     NoteSlot binder; // binds the audio-file library
     for (auto _ : state)
         benchmark::DoNotOptimize(decodeAudioFile(file.widePath));
 }
 
 void BM_DecodeAndOverview(benchmark::State& state) {
-    const auto& file = benchfiles::minuteOfAudio(state.range(0) != 0);
+    const auto& file = minute(state.range(0) != 0);
     NoteSlot binder;
     for (auto _ : state) {
         std::unique_ptr<Sample> sample = decodeAudioFile(file.widePath);
@@ -26,12 +37,12 @@ void BM_DecodeAndOverview(benchmark::State& state) {
 }
 
 void BM_OverviewOfADecodedMinute(benchmark::State& state) {
-    const auto& file = benchfiles::minuteOfAudio(false);
+    const auto& file = minute(false);
     NoteSlot binder;
     const std::unique_ptr<Sample> sample = decodeAudioFile(file.widePath);
     for (auto _ : state)
         benchmark::DoNotOptimize(makeSampleOverview(*sample));
-    state.SetBytesProcessed(state.iterations() * file.decodedBytes);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(sample->values.bytes()));
 }
 
 } // namespace
