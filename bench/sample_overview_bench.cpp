@@ -33,7 +33,7 @@ void BM_OverviewOfADecodedMinute(benchmark::State& state) {
     const std::unique_ptr<Sample> sample = decodeAudioFile(file.widePath);
     for (auto _ : state)
         benchmark::DoNotOptimize(makeSampleOverview(*sample));
-    state.SetBytesProcessed(state.iterations() * file.frames * 2 * static_cast<int64_t>(sizeof(double)));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(sample->values.bytes()));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <type_traits>
 
@@ -107,8 +108,15 @@ std::unique_ptr<Sample> decodeAudioFile(const AudioFileLibrary& library, const W
     }
     auto sample = std::unique_ptr<Sample>(new (std::nothrow) Sample);
     if (!sample) return nullptr;
-    // The library wants a zero format field when opening for reading.
-    SNDFILE* file = library.open(nativePath.c_str(), SFM_READ, &sample->info);
+    SNDFILE* file = nullptr;
+    {
+        // A failed open writes its message into globals of the library's own; two loader threads
+        // failing at once would write them together.
+        static std::mutex openLock;
+        std::lock_guard<std::mutex> guard(openLock);
+        // The library wants a zero format field when opening for reading.
+        file = library.open(nativePath.c_str(), SFM_READ, &sample->info);
+    }
     if (!file) return nullptr;
     const bool decoded = decodeOpenFile(library, file, *sample, goOn);
     library.close(file);
