@@ -73,7 +73,7 @@ int SlotPanels::ColumnAt(float x) {
     const float offset = x - (kFirstColumn - gap / 2.f);
     if (!(offset >= 0.f)) return -1;
     const int slot = static_cast<int>(offset / kColumnStep);
-    return slot < kSlots ? slot : -1;
+    return slot < kNumNoteSlots ? slot : -1;
 }
 
 PixelRect SlotPanels::DeviceRect(int slot) const {
@@ -103,7 +103,7 @@ void SlotPanels::Refresh(bool first) {
     const Clock::time_point now = mNow();
     const double hostRate = mSlots.hostSampleRate();
     mHostRate = hostRate;
-    for (int i = 0; i < kSlots; ++i) {
+    for (int i = 0; i < kNumNoteSlots; ++i) {
         Panel& p = mPanels[static_cast<size_t>(i)];
         const NoteSlot& slot = mSlots.noteSlot(i);
         // The counter first: a change made after it was read shows at the next frame.
@@ -145,7 +145,7 @@ bool SlotPanels::IsDirty() const {
 }
 
 void SlotPanels::TakeDirty(std::vector<IRECT>& areas) {
-    for (int i = 0; i < kSlots; ++i) {
+    for (int i = 0; i < kNumNoteSlots; ++i) {
         Panel& p = mPanels[static_cast<size_t>(i)];
         if (!p.dirty) continue;
         areas.push_back(PanelRect(i));
@@ -170,7 +170,7 @@ void SlotPanels::Draw(IGraphics& g) {
     const PixelRect& clip = g.GetDrawClip();
     const float s = g.GetTotalScale();
     const FontFace* font = g.GetFont("Roboto-Regular");
-    for (int i = 0; i < kSlots; ++i) {
+    for (int i = 0; i < kNumNoteSlots; ++i) {
         Panel& p = mPanels[static_cast<size_t>(i)];
         const PixelRect device = DeviceRect(i);
         if (device.Intersect(clip).Empty()) continue;
@@ -183,7 +183,7 @@ void SlotPanels::Draw(IGraphics& g) {
 }
 
 void SlotPanels::OnRescale() {
-    for (int i = 0; i < kSlots; ++i) {
+    for (int i = 0; i < kNumNoteSlots; ++i) {
         Panel& p = mPanels[static_cast<size_t>(i)];
         Forget(p);
         p.playheadColumn = PlayheadColumnOf(p, i);
@@ -191,14 +191,14 @@ void SlotPanels::OnRescale() {
 }
 
 WideString SlotPanels::GetTooltip(float x, float y) const {
-    for (int i = 0; i < kSlots; ++i)
+    for (int i = 0; i < kNumNoteSlots; ++i)
         if (PanelRect(i).Contains(x, y))
             return tooltipFor(mPanels[static_cast<size_t>(i)].display, mHostRate);
     return {};
 }
 
 void SlotPanels::Highlight(int first, int count) {
-    for (int i = 0; i < kSlots; ++i) {
+    for (int i = 0; i < kNumNoteSlots; ++i) {
         Panel& p = mPanels[static_cast<size_t>(i)];
         const bool highlighted = first >= 0 && i >= first && i < first + count;
         if (highlighted == p.highlighted) continue;
@@ -223,7 +223,7 @@ bool SlotPanels::OnDrop(float x, float, const std::vector<WideString>& paths) {
     const int first = ColumnAt(x);
     if (first < 0) return false;
     // The first file goes to the column's slot, the next ones to the slots after it, as far as they go.
-    for (size_t k = 0; k < paths.size() && first + static_cast<int>(k) < kSlots; ++k)
+    for (size_t k = 0; k < paths.size() && first + static_cast<int>(k) < kNumNoteSlots; ++k)
         mSlots.setSlotPath(first + static_cast<int>(k), paths[k]);
     return true;
 }

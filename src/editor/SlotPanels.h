@@ -9,6 +9,7 @@
 #include "SlotPanelPainter.h"
 #include "SlotPanelsDelegate.h"
 #include "framework/graphics/IOverlay.h"
+#include "slots/SlotCount.h"
 
 #include <array>
 #include <chrono>
@@ -19,7 +20,6 @@ class IGraphics;
 class SlotPanels final : public IOverlay {
   public:
     using Clock = std::chrono::steady_clock;
-    static constexpr int kSlots = 12;
     // A note on a file shorter than a frame or two still shows: the panel stays lit at least this long.
     static constexpr std::chrono::milliseconds kShortestLight{150};
 
@@ -68,7 +68,7 @@ class SlotPanels final : public IOverlay {
     SlotPanelsDelegate& mSlots;
     std::function<Clock::time_point()> mNow;
     double mHostRate = 0.0;
-    std::array<Panel, kSlots> mPanels;
+    std::array<Panel, kNumNoteSlots> mPanels;
 };
 
 // [UI] Puts the slot panels over a laid-out editor.
