@@ -21,7 +21,7 @@ tessivar_configure() {
     case $kind in
         win) args=(-DCMAKE_TOOLCHAIN_FILE="$tessivar_root/cmake/mingw-w64-x86_64.cmake"
                    -DCMAKE_BUILD_TYPE=Release -DTESSIVAR_SNDFILE_DLL="${2:?sndfile.dll path}") ;;
-        linux) args=(-DCMAKE_BUILD_TYPE=Release -DTESSIVAR_BENCHMARKS=OFF) ;;
+        linux) args=(-DCMAKE_BUILD_TYPE=Release -DTESSIVAR_BENCHMARKS=OFF -DTESSIVAR_X11_EDITOR=ON) ;;
         asan) args=("${sanitizer_flags[@]}" -DTESSIVAR_SANITIZER=address) ;;
         tsan) args=("${sanitizer_flags[@]}" -DTESSIVAR_SANITIZER=thread -DTESSIVAR_BENCHMARKS=OFF) ;;
         bench) args=(-DCMAKE_BUILD_TYPE=Release) ;;

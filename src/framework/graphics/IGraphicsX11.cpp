@@ -1,0 +1,247 @@
+#include "IGraphicsX11.h"
+
+#include "vst3/ComObject.h"
+#include "vst3/PlugView.h"
+#include "vst3/RunLoop.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+using namespace vst3;
+
+namespace {
+
+// As Windows tells a double-click from two clicks.
+constexpr unsigned long kDoubleClickMs = 500;
+constexpr float kDoubleClickDistance = 4.f;
+
+IMouseMod modifiers(unsigned int state, bool left, bool right) {
+    IMouseMod mod;
+    mod.L = left;
+    mod.R = right;
+    mod.S = (state & ShiftMask) != 0;
+    mod.C = (state & ControlMask) != 0;
+    mod.A = (state & Mod1Mask) != 0;
+    return mod;
+}
+
+} // namespace
+
+struct IGraphicsX11::X {
+    Display* display = nullptr;
+    Window window = 0;
+    Visual* visual = nullptr;
+    int depth = 0;
+    GC gc = nullptr;
+};
+
+// What the host's run loop calls: the connection's events and the frame timer. Counted, since the host
+// may hold it a little longer than the window lives; detached when the window closes.
+class IGraphicsX11::RunLoopHandler final : public IEventHandler, public ITimerHandler {
+  public:
+    explicit RunLoopHandler(IGraphicsX11& owner) : mOwner(&owner) {}
+    void Detach() { mOwner = nullptr; }
+
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
+        if (!obj) return kInvalidArgument;
+        return handOut(*this, interfaceOf<IEventHandler, ITimerHandler>(this, iid), obj);
+    }
+    uint32 PLUGIN_API addRef() override { return mReferences.add(); }
+    uint32 PLUGIN_API release() override {
+        return mReferences.release([this] { delete this; });
+    }
+
+    // [UI]
+    void PLUGIN_API onFDIsSet(FileDescriptor) override {
+        if (mOwner) mOwner->HandleEvents();
+    }
+    // [UI]
+    void PLUGIN_API onTimer() override {
+        if (mOwner) mOwner->OnTimer();
+    }
+
+  private:
+    ~RunLoopHandler() = default;
+    ReferenceCount mReferences;
+    IGraphicsX11* mOwner;
+};
+
+IGraphicsX11::IGraphicsX11(::IPluginBase& delegate, int w, int h, int fps, float scale,
+                           const EmbeddedResource* resources)
+    : IGraphics(delegate, w, h, fps, scale), mResources(resources) {}
+
+IGraphicsX11::~IGraphicsX11() {
+    PlatformCloseWindow();
+    if (mRunLoop) mRunLoop->release();
+}
+
+void IGraphicsX11::SetHostFrame(IPlugFrame* frame) {
+    IRunLoop* runLoop = nullptr;
+    if (frame && frame->queryInterface(IRunLoop::iid, reinterpret_cast<void**>(&runLoop)) != kResultOk)
+        runLoop = nullptr;
+    if (mRunLoop) mRunLoop->release();
+    mRunLoop = runLoop;
+}
+
+bool IGraphicsX11::LoadResourceData(const std::string& fileName, const char* type,
+                                    std::vector<uint8_t>& out) {
+    for (const EmbeddedResource* r = mResources; r && r->name; ++r) {
+        if (fileName == r->name && std::strcmp(type, r->type) == 0) {
+            out.assign(r->begin, r->end);
+            return true;
+        }
+    }
+    return false;
+}
+
+void* IGraphicsX11::PlatformOpenWindow(void* parent) {
+    // Without the host's run loop nothing would ever reach the window.
+    if (mX || !mRunLoop) return nullptr;
+    const auto parentWindow = static_cast<Window>(reinterpret_cast<uintptr_t>(parent));
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return nullptr;
+    XWindowAttributes parentAttributes{};
+    // The surface's pixels are 0xAARRGGBB words: they go out as they are to 24- and 32-bit TrueColor.
+    if (!XGetWindowAttributes(display, parentWindow, &parentAttributes) || parentAttributes.depth < 24 ||
+        parentAttributes.visual->c_class != TrueColor || parentAttributes.visual->red_mask != 0xFF0000) {
+        XCloseDisplay(display);
+        return nullptr;
+    }
+    XSetWindowAttributes attributes{};
+    attributes.event_mask =
+        ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask;
+    const Window window = XCreateWindow(display, parentWindow, 0, 0, static_cast<unsigned>(WindowWidth()),
+                                        static_cast<unsigned>(WindowHeight()), 0, parentAttributes.depth,
+                                        InputOutput, parentAttributes.visual, CWEventMask, &attributes);
+    if (!window) {
+        XCloseDisplay(display);
+        return nullptr;
+    }
+    mX = new X{display, window, parentAttributes.visual, parentAttributes.depth,
+               XCreateGC(display, window, 0, nullptr)};
+    XMapWindow(display, window);
+    XFlush(display);
+
+    mHandler = new RunLoopHandler(*this);
+    mRunLoop->registerEventHandler(mHandler, ConnectionNumber(display));
+    mRunLoop->registerTimer(mHandler, static_cast<TimerInterval>(1000 / (FPS() > 0 ? FPS() : 60)));
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(window));
+}
+
+void IGraphicsX11::PlatformCloseWindow() {
+    if (mHandler) {
+        mRunLoop->unregisterTimer(mHandler);
+        mRunLoop->unregisterEventHandler(mHandler);
+        mHandler->Detach();
+        mHandler->release();
+        mHandler = nullptr;
+    }
+    if (!mX) return;
+    XFreeGC(mX->display, mX->gc);
+    XDestroyWindow(mX->display, mX->window);
+    XCloseDisplay(mX->display);
+    delete mX;
+    mX = nullptr;
+}
+
+void IGraphicsX11::PlatformResize() {
+    if (!mX) return;
+    XResizeWindow(mX->display, mX->window, static_cast<unsigned>(WindowWidth()),
+                  static_cast<unsigned>(WindowHeight()));
+    XFlush(mX->display);
+}
+
+void IGraphicsX11::OnTimer() {
+    // Xlib may have read events off the connection already (inside any call that waits for a reply), and
+    // then the descriptor stays quiet: the queue is looked at on every frame too.
+    HandleEvents();
+    if (!mX) return;
+    OnFrame();
+    if (IsDirty()) {
+        const PixelRect bounds = PaintDirty();
+        if (!bounds.Empty()) Present(bounds);
+    }
+    XFlush(mX->display);
+}
+
+void IGraphicsX11::Present(const PixelRect& area) {
+    const PixelImage& surface = GetSurface();
+    const PixelRect r = area.Intersect(surface.Bounds());
+    if (!mX || r.Empty()) return;
+    XImage* image = XCreateImage(mX->display, mX->visual, static_cast<unsigned>(mX->depth), ZPixmap, 0,
+                                 reinterpret_cast<char*>(const_cast<uint32_t*>(surface.Row(0))),
+                                 static_cast<unsigned>(surface.width), static_cast<unsigned>(surface.height),
+                                 32, surface.width * 4);
+    if (!image) return;
+    image->byte_order = LSBFirst; // the surface's words in this machine's order
+    XPutImage(mX->display, mX->window, mX->gc, image, r.x0, r.y0, r.x0, r.y0, static_cast<unsigned>(r.W()),
+              static_cast<unsigned>(r.H()));
+    image->data = nullptr; // the surface's own
+    XDestroyImage(image);
+
+    ++mPutImages;
+}
+
+// After a call into the mouse handlers this context may be closed (never freed: Linux runs no modal loop
+// inside them), so each event checks that the window is still there.
+void IGraphicsX11::HandleEvents() {
+    while (mX && XPending(mX->display) > 0) {
+        XEvent event;
+        XNextEvent(mX->display, &event);
+        const float scale = GetTotalScale();
+        switch (event.type) {
+        case Expose:
+            Present({event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                     event.xexpose.y + event.xexpose.height});
+            break;
+        case ButtonPress: {
+            const float x = static_cast<float>(event.xbutton.x) / scale;
+            const float y = static_cast<float>(event.xbutton.y) / scale;
+            mLastX = x, mLastY = y;
+            if (event.xbutton.button == Button1) {
+                const bool twice = event.xbutton.time - mLastPressTime <= kDoubleClickMs &&
+                                   std::abs(x - mLastPressX) * scale <= kDoubleClickDistance &&
+                                   std::abs(y - mLastPressY) * scale <= kDoubleClickDistance;
+                // A third press starts over, as on Windows.
+                mLastPressTime = twice ? 0 : event.xbutton.time;
+                mLastPressX = x, mLastPressY = y;
+                if (twice)
+                    OnMouseDblClick(x, y, modifiers(event.xbutton.state, true, false));
+                else
+                    OnMouseDown(x, y, modifiers(event.xbutton.state, true, false));
+            } else if (event.xbutton.button == Button3) {
+                OnMouseDown(x, y, modifiers(event.xbutton.state, false, true));
+            }
+            break;
+        }
+        case ButtonRelease:
+            // X keeps the pointer with this window while the button is held: the release comes here.
+            if (event.xbutton.button == Button1)
+                OnMouseUp(static_cast<float>(event.xbutton.x) / scale,
+                          static_cast<float>(event.xbutton.y) / scale,
+                          modifiers(event.xbutton.state, true, false));
+            break;
+        case MotionNotify: {
+            const float x = static_cast<float>(event.xmotion.x) / scale;
+            const float y = static_cast<float>(event.xmotion.y) / scale;
+            const float dX = x - mLastX, dY = y - mLastY;
+            mLastX = x, mLastY = y;
+            if ((event.xmotion.state & Button1Mask) && GetCapturedControl())
+                OnMouseDrag(x, y, dX, dY, modifiers(event.xmotion.state, true, false));
+            else
+                OnMouseOver(x, y, modifiers(event.xmotion.state, false, false));
+            break;
+        }
+        case LeaveNotify:
+            if (!GetCapturedControl()) OnMouseOut();
+            break;
+        default:
+            break;
+        }
+    }
+    if (mX) XFlush(mX->display);
+}
