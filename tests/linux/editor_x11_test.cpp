@@ -3,8 +3,11 @@
 // instance, and a click on an arrow steps the slot.
 #include "editor/EditorLayout.h"
 #include "framework/graphics/IGraphicsHeadless.h"
+#include "framework/graphics/ImageDecode.h"
 #include "module_tests.h"
 #include "plugin/Tessivar.h"
+#include "posix/RunLoopFrame.h"
+#include "testing/ChildProcess.h"
 #include "vst3/ComObject.h"
 #include "vst3/PlugView.h"
 #include "vst3/RunLoop.h"
@@ -15,92 +18,17 @@
 
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 using namespace moduletests;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// The host's side: a frame that answers for IRunLoop and runs its handlers when asked to pump.
-class RunLoopFrame final : public IPlugFrame, public IRunLoop {
-  public:
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
-        if (!obj) return kInvalidArgument;
-        return handOut(*this, interfaceOf<IPlugFrame, IRunLoop>(this, iid), obj);
-    }
-    uint32 PLUGIN_API addRef() override { return 2; } // lives on the test's stack
-    uint32 PLUGIN_API release() override { return 1; }
-
-    tresult PLUGIN_API resizeView(IPlugView* view, ViewRect* size) override {
-        resizes.push_back(*size);
-        return view->onSize(size);
-    }
-    tresult PLUGIN_API registerEventHandler(IEventHandler* handler, FileDescriptor fd) override {
-        handler->addRef();
-        events.push_back({handler, fd});
-        return kResultOk;
-    }
-    tresult PLUGIN_API unregisterEventHandler(IEventHandler* handler) override {
-        for (auto e = events.begin(); e != events.end(); ++e)
-            if (e->handler == handler) {
-                handler->release();
-                events.erase(e);
-                return kResultOk;
-            }
-        return kInvalidArgument;
-    }
-    tresult PLUGIN_API registerTimer(ITimerHandler* handler, TimerInterval ms) override {
-        handler->addRef();
-        timers.push_back({handler, std::chrono::milliseconds(ms), Clock::now()});
-        return kResultOk;
-    }
-    tresult PLUGIN_API unregisterTimer(ITimerHandler* handler) override {
-        for (auto t = timers.begin(); t != timers.end(); ++t)
-            if (t->handler == handler) {
-                handler->release();
-                timers.erase(t);
-                return kResultOk;
-            }
-        return kInvalidArgument;
-    }
-
-    // Runs what is due, as a host's loop does, for `duration`.
-    void pump(std::chrono::milliseconds duration) {
-        const Clock::time_point end = Clock::now() + duration;
-        while (Clock::now() < end) {
-            std::vector<pollfd> fds;
-            for (const Event& e : events)
-                fds.push_back({e.fd, POLLIN, 0});
-            poll(fds.data(), fds.size(), 5);
-            for (size_t i = 0; i < fds.size() && i < events.size(); ++i)
-                if (fds[i].revents & POLLIN) events[i].handler->onFDIsSet(events[i].fd);
-            const Clock::time_point now = Clock::now();
-            for (size_t i = 0; i < timers.size(); ++i)
-                if (now >= timers[i].due) {
-                    timers[i].due = now + timers[i].interval;
-                    timers[i].handler->onTimer();
-                }
-        }
-    }
-
-    struct Event {
-        IEventHandler* handler;
-        FileDescriptor fd;
-    };
-    struct Timer {
-        ITimerHandler* handler;
-        std::chrono::milliseconds interval;
-        Clock::time_point due;
-    };
-    std::vector<Event> events;
-    std::vector<Timer> timers;
-    std::vector<ViewRect> resizes;
-};
-
-// The editor of a fresh plug-in as the compositor draws it, with the module's own layout.
+// The editor of a fresh plug-in as the compositor draws it, with the module's own layout; `inspect` sees
+// its controls.
 PixelImage compositorPicture(std::function<void(IGraphics&)> inspect) {
     auto* plugin = new Tessivar(InstanceInfo{});
     PixelImage picture;
@@ -194,7 +122,9 @@ class EditorX11 : public ::testing::Test {
 
     Display* display_ = nullptr;
     Window parent_ = 0, child_ = 0;
-    RunLoopFrame frame_;
+    host::ComPtr<host::RunLoopFrame> frameObject_ =
+        host::ComPtr<host::RunLoopFrame>::adopt(new host::RunLoopFrame);
+    host::RunLoopFrame& frame_ = *frameObject_.get();
     std::unique_ptr<PluginInstance> instance_;
     IPlugView* view_ = nullptr;
 };
@@ -204,8 +134,8 @@ TEST_F(EditorX11, ShowsWhatTheCompositorDrawsAndAClickOnAnArrowStepsTheSlot) {
     const PixelImage expected =
         compositorPicture([&](IGraphics& ui) { nextC = ui.GetControlWithTag(25)->GetRECT(); });
     ASSERT_NO_FATAL_FAILURE(open());
-    EXPECT_FALSE(frame_.events.empty());
-    EXPECT_FALSE(frame_.timers.empty());
+    EXPECT_EQ(frame_.eventHandlers(), 1u);
+    EXPECT_EQ(frame_.timers(), 1u);
 
     const PixelImage shown = windowPixels();
     ASSERT_EQ(shown.width, expected.width);
@@ -230,10 +160,30 @@ TEST_F(EditorX11, ShowsWhatTheCompositorDrawsAndAClickOnAnArrowStepsTheSlot) {
 
     // Closed: nothing of it is left with the host's run loop.
     view_->removed();
-    EXPECT_TRUE(frame_.events.empty());
-    EXPECT_TRUE(frame_.timers.empty());
+    EXPECT_EQ(frame_.eventHandlers(), 0u);
+    EXPECT_EQ(frame_.timers(), 0u);
     view_->release();
     view_ = nullptr;
+}
+
+// Our host program shows the same in a window of its own.
+TEST_F(EditorX11, TheHostProgramsScreenshotIsWhatTheCompositorDraws) {
+    const PixelImage expected = compositorPicture([](IGraphics&) {});
+    host::testing::TemporaryFolder folder;
+    const std::string png = folder.file("editor.png");
+    const host::testing::ChildResult child = host::testing::runChildProcess(
+        host::testing::hostProgramPath(), {"screenshot", host::testing::pluginModulePath(), png});
+    ASSERT_EQ(child.exitCode, 0) << child.output;
+    std::ifstream file(png, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const PixelImage shown = DecodePng(bytes.data(), bytes.size());
+    ASSERT_EQ(shown.width, expected.width);
+    ASSERT_EQ(shown.height, expected.height);
+    int differing = 0;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x)
+            if ((shown.Row(y)[x] & 0xFFFFFF) != (expected.Row(y)[x] & 0xFFFFFF)) ++differing;
+    EXPECT_EQ(differing, 0);
 }
 
 } // namespace
