@@ -18,6 +18,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -164,6 +166,57 @@ TEST_F(EditorX11, ShowsWhatTheCompositorDrawsAndAClickOnAnArrowStepsTheSlot) {
     EXPECT_EQ(frame_.timers(), 0u);
     view_->release();
     view_ = nullptr;
+}
+
+// The note key runs the desktop's chooser (here a stand-in zenity that answers after a while) without
+// holding up the host's UI thread, opens it in the slot's folder with the audio types, and loads the
+// pick; a cancel keeps the file.
+TEST_F(EditorX11, TheNoteKeyAsksTheDesktopsChooserWithoutBlockingTheHost) {
+    host::testing::TemporaryFolder folder;
+    for (const char* name : {"a.wav", "b.wav"})
+        ASSERT_TRUE(host::testing::writeTestSample(folder.file(name), host::testing::makeTestSample(1, 100)));
+    const std::string bin = folder.makeFolder("bin");
+    const std::string arguments = folder.file("arguments.txt");
+    const auto fakeZenity = [&](const std::string& answer, int status) {
+        std::ofstream(bin + "/zenity")
+            << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << arguments << "'\nsleep 1\n"
+            << "printf '%s\\n' '" << answer << "'\nexit " << status << "\n";
+        std::filesystem::permissions(bin + "/zenity", std::filesystem::perms::owner_all);
+    };
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + path).c_str(), 1);
+    ASSERT_TRUE(instance_->restoreState(host::testing::stateWithSlots({{0, folder.file("a.wav")}})));
+    ASSERT_TRUE(instance_->setupProcessing(48000, 512, kSample32));
+    IRECT noteC;
+    compositorPicture([&](IGraphics& ui) { noteC = ui.GetControlWithTag(1)->GetRECT(); });
+    ASSERT_NO_FATAL_FAILURE(open());
+    const auto savedPath = [&] {
+        EXPECT_TRUE(host::testing::waitForLoads(*instance_));
+        std::vector<uint8_t> saved;
+        EXPECT_TRUE(instance_->saveState(saved));
+        return saved;
+    };
+
+    const struct {
+        const char* answer;
+        int status;
+        const char* expected;
+    } cases[] = {{"b.wav", 0, "b.wav"}, {"a.wav", 1, "b.wav"}, {"a.wav", 0, "a.wav"}}; // pick, cancel, pick
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.answer) + " " + std::to_string(c.status));
+        fakeZenity(folder.file(c.answer), c.status);
+        const auto pressed = std::chrono::steady_clock::now();
+        click(static_cast<int>((noteC.L + noteC.R) / 2), static_cast<int>((noteC.T + noteC.B) / 2));
+        // The click came back while the chooser is still open.
+        EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(900));
+        frame_.pump(std::chrono::milliseconds(1500));
+        EXPECT_EQ(savedPath(), host::testing::stateWithSlots({{0, folder.file(c.expected)}}));
+        std::ifstream given(arguments);
+        const std::string text{std::istreambuf_iterator<char>(given), std::istreambuf_iterator<char>()};
+        EXPECT_NE(text.find("--filename=" + folder.path() + "/\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("--file-filter=Audio files | *.wav *.aif "), std::string::npos) << text;
+    }
+    setenv("PATH", path.c_str(), 1);
 }
 
 // Our host program shows the same in a window of its own.

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 using namespace vst3;
 
@@ -70,6 +71,34 @@ class IGraphicsX11::RunLoopHandler final : public IEventHandler, public ITimerHa
     IGraphicsX11* mOwner;
 };
 
+// A descriptor watched for someone else (the file chooser's pipe), on the host's run loop.
+class IGraphicsX11::Watch final : public IEventHandler {
+  public:
+    explicit Watch(std::function<void(bool)> onEvent) : mOnEvent(std::move(onEvent)) {}
+    void Fire(bool closing) {
+        // The call may unwatch, which releases this: a copy runs.
+        const std::function<void(bool)> onEvent = mOnEvent;
+        if (onEvent) onEvent(closing);
+    }
+    void Detach() { mOnEvent = nullptr; }
+
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
+        if (!obj) return kInvalidArgument;
+        return handOut(*this, interfaceOf<IEventHandler>(this, iid), obj);
+    }
+    uint32 PLUGIN_API addRef() override { return mReferences.add(); }
+    uint32 PLUGIN_API release() override {
+        return mReferences.release([this] { delete this; });
+    }
+    // [UI]
+    void PLUGIN_API onFDIsSet(FileDescriptor) override { Fire(false); }
+
+  private:
+    ~Watch() = default;
+    ReferenceCount mReferences;
+    std::function<void(bool)> mOnEvent;
+};
+
 IGraphicsX11::IGraphicsX11(::IPluginBase& delegate, int w, int h, int fps, float scale,
                            const EmbeddedResource* resources)
     : IGraphics(delegate, w, h, fps, scale), mResources(resources) {}
@@ -85,6 +114,27 @@ void IGraphicsX11::SetHostFrame(IPlugFrame* frame) {
         runLoop = nullptr;
     if (mRunLoop) mRunLoop->release();
     mRunLoop = runLoop;
+}
+
+bool IGraphicsX11::WatchReadable(int fd, std::function<void(bool closing)> onEvent) {
+    if (!mX || fd < 0 || mWatches.count(fd)) return false;
+    auto* watch = new Watch(std::move(onEvent));
+    if (mRunLoop->registerEventHandler(watch, fd) != kResultOk) {
+        watch->release();
+        return false;
+    }
+    mWatches[fd] = watch;
+    return true;
+}
+
+void IGraphicsX11::Unwatch(int fd) {
+    const auto found = mWatches.find(fd);
+    if (found == mWatches.end()) return;
+    Watch* watch = found->second;
+    mWatches.erase(found);
+    mRunLoop->unregisterEventHandler(watch);
+    watch->Detach();
+    watch->release();
 }
 
 bool IGraphicsX11::LoadResourceData(const std::string& fileName, const char* type,
@@ -133,6 +183,15 @@ void* IGraphicsX11::PlatformOpenWindow(void* parent) {
 }
 
 void IGraphicsX11::PlatformCloseWindow() {
+    while (!mWatches.empty()) {
+        const auto first = mWatches.begin();
+        Watch* watch = first->second;
+        mWatches.erase(first);
+        mRunLoop->unregisterEventHandler(watch);
+        watch->Fire(true);
+        watch->Detach();
+        watch->release();
+    }
     if (mHandler) {
         mRunLoop->unregisterTimer(mHandler);
         mRunLoop->unregisterEventHandler(mHandler);

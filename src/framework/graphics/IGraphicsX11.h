@@ -6,6 +6,9 @@
 #include "EmbeddedResource.h"
 #include "IGraphics.h"
 
+#include <functional>
+#include <map>
+
 namespace vst3 {
 class IRunLoop;
 }
@@ -18,6 +21,8 @@ class IGraphicsX11 : public IGraphics {
     ~IGraphicsX11() override;
 
     void SetHostFrame(vst3::IPlugFrame* frame) override;
+    bool WatchReadable(int fd, std::function<void(bool closing)> onEvent) override;
+    void Unwatch(int fd) override;
 
     // Repaints sent to the window so far.
     int PutImageCount() const { return mPutImages; }
@@ -30,6 +35,7 @@ class IGraphicsX11 : public IGraphics {
 
   private:
     class RunLoopHandler;
+    class Watch;
     struct X;
 
     void HandleEvents(); // [UI] what the connection has, then the flush
@@ -40,6 +46,7 @@ class IGraphicsX11 : public IGraphics {
     vst3::IRunLoop* mRunLoop = nullptr; // counted
     RunLoopHandler* mHandler = nullptr; // counted; registered while the window is open
     X* mX = nullptr;
+    std::map<int, Watch*> mWatches; // counted
     int mPutImages = 0;
     float mLastX = 0.f, mLastY = 0.f;
     unsigned long mLastPressTime = 0; // X server time of the last left press, for double-clicks
