@@ -16,7 +16,7 @@ packages=(
     g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 xvfb xauth xdotool nsis
     # native build and tests
     g++ cmake ninja-build python3 pkg-config libsndfile1-dev libstb-dev libbenchmark-dev googletest
-    libgtest-dev clang libclang-rt-14-dev libx11-dev
+    libgtest-dev clang libclang-rt-14-dev libx11-dev libxext-dev
     # test material and fonts
     imagemagick sox fonts-roboto-unhinted
     # apt-get source

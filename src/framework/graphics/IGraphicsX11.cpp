@@ -6,6 +6,9 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <cmath>
 #include <cstdint>
@@ -38,7 +41,65 @@ struct IGraphicsX11::X {
     Visual* visual = nullptr;
     int depth = 0;
     GC gc = nullptr;
+    // MIT-SHM, where the server shares memory with us (a local display): the image the server reads.
+    bool sharedMemory = false;
+    XImage* shared = nullptr;
+    XShmSegmentInfo segment{};
 };
+
+namespace {
+
+bool gAttachFailed = false;
+int noteAttachFailure(Display*, XErrorEvent*) {
+    gAttachFailed = true;
+    return 0;
+}
+
+void freeSharedImage(IGraphicsX11::X& x) {
+    if (!x.shared) return;
+    XShmDetach(x.display, &x.segment);
+    XSync(x.display, False);
+    x.shared->data = nullptr; // the segment's
+    XDestroyImage(x.shared);
+    shmdt(x.segment.shmaddr);
+    x.shared = nullptr;
+}
+
+// A shared image of width x height; false (and no image) where the server cannot attach our memory.
+bool makeSharedImage(IGraphicsX11::X& x, int width, int height) {
+    freeSharedImage(x);
+    XImage* image = XShmCreateImage(x.display, x.visual, static_cast<unsigned>(x.depth), ZPixmap, nullptr,
+                                    &x.segment, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    if (!image) return false;
+    x.segment.shmid =
+        shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
+    void* memory = x.segment.shmid < 0 ? reinterpret_cast<void*>(-1) : shmat(x.segment.shmid, nullptr, 0);
+    if (memory == reinterpret_cast<void*>(-1)) {
+        if (x.segment.shmid >= 0) shmctl(x.segment.shmid, IPC_RMID, nullptr);
+        XDestroyImage(image);
+        return false;
+    }
+    x.segment.shmaddr = image->data = static_cast<char*>(memory);
+    x.segment.readOnly = False;
+    // A server elsewhere refuses with an error, which must not reach the host's handler (Xlib's own
+    // ends the process): the handler is ours only for this round trip.
+    gAttachFailed = false;
+    XErrorHandler previous = XSetErrorHandler(noteAttachFailure);
+    const bool attached = XShmAttach(x.display, &x.segment) && (XSync(x.display, False), !gAttachFailed);
+    XSetErrorHandler(previous);
+    // Gone once both sides have let go.
+    shmctl(x.segment.shmid, IPC_RMID, nullptr);
+    if (!attached) {
+        image->data = nullptr;
+        XDestroyImage(image);
+        shmdt(memory);
+        return false;
+    }
+    x.shared = image;
+    return true;
+}
+
+} // namespace
 
 // What the host's run loop calls: the connection's events and the frame timer. Counted, since the host
 // may hold it a little longer than the window lives; detached when the window closes.
@@ -173,6 +234,7 @@ void* IGraphicsX11::PlatformOpenWindow(void* parent) {
     }
     mX = new X{display, window, parentAttributes.visual, parentAttributes.depth,
                XCreateGC(display, window, 0, nullptr)};
+    mX->sharedMemory = XShmQueryExtension(display) && makeSharedImage(*mX, WindowWidth(), WindowHeight());
     XMapWindow(display, window);
     XFlush(display);
 
@@ -200,6 +262,7 @@ void IGraphicsX11::PlatformCloseWindow() {
         mHandler = nullptr;
     }
     if (!mX) return;
+    freeSharedImage(*mX);
     XFreeGC(mX->display, mX->gc);
     XDestroyWindow(mX->display, mX->window);
     XCloseDisplay(mX->display);
@@ -231,17 +294,29 @@ void IGraphicsX11::Present(const PixelRect& area) {
     const PixelImage& surface = GetSurface();
     const PixelRect r = area.Intersect(surface.Bounds());
     if (!mX || r.Empty()) return;
-    XImage* image = XCreateImage(mX->display, mX->visual, static_cast<unsigned>(mX->depth), ZPixmap, 0,
-                                 reinterpret_cast<char*>(const_cast<uint32_t*>(surface.Row(0))),
-                                 static_cast<unsigned>(surface.width), static_cast<unsigned>(surface.height),
-                                 32, surface.width * 4);
-    if (!image) return;
-    image->byte_order = LSBFirst; // the surface's words in this machine's order
-    XPutImage(mX->display, mX->window, mX->gc, image, r.x0, r.y0, r.x0, r.y0, static_cast<unsigned>(r.W()),
-              static_cast<unsigned>(r.H()));
-    image->data = nullptr; // the surface's own
-    XDestroyImage(image);
-
+    if (mX->sharedMemory &&
+        (!mX->shared || mX->shared->width != surface.width || mX->shared->height != surface.height))
+        mX->sharedMemory = makeSharedImage(*mX, surface.width, surface.height);
+    if (mX->sharedMemory) {
+        for (int y = r.y0; y < r.y1; ++y)
+            std::memcpy(mX->shared->data + static_cast<size_t>(y) * mX->shared->bytes_per_line + r.x0 * 4,
+                        surface.Row(y) + r.x0, static_cast<size_t>(r.W()) * sizeof(uint32_t));
+        XShmPutImage(mX->display, mX->window, mX->gc, mX->shared, r.x0, r.y0, r.x0, r.y0,
+                     static_cast<unsigned>(r.W()), static_cast<unsigned>(r.H()), False);
+        // The server reads the memory when it gets to the request: the next frame writes after that.
+        XSync(mX->display, False);
+    } else {
+        XImage* image = XCreateImage(mX->display, mX->visual, static_cast<unsigned>(mX->depth), ZPixmap, 0,
+                                     reinterpret_cast<char*>(const_cast<uint32_t*>(surface.Row(0))),
+                                     static_cast<unsigned>(surface.width),
+                                     static_cast<unsigned>(surface.height), 32, surface.width * 4);
+        if (!image) return;
+        image->byte_order = LSBFirst; // the surface's words in this machine's order
+        XPutImage(mX->display, mX->window, mX->gc, image, r.x0, r.y0, r.x0, r.y0,
+                  static_cast<unsigned>(r.W()), static_cast<unsigned>(r.H()));
+        image->data = nullptr; // the surface's own
+        XDestroyImage(image);
+    }
     ++mPutImages;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The editor in an X11 window: a child of the host's window, on an X connection of its own whose events
 // and frame timer run through the host's run loop (IRunLoop, from the view's frame), so that only the
-// host's UI thread touches X. Each repaint goes to the window in one XPutImage. Resources are files
+// host's UI thread touches X. Each repaint goes to the window in one image transfer: through memory
+// shared with the server (MIT-SHM) where it can, else XPutImage. Resources are files
 // built into the module.
 #include "EmbeddedResource.h"
 #include "IGraphics.h"
@@ -36,8 +37,11 @@ class IGraphicsX11 : public IGraphics {
   private:
     class RunLoopHandler;
     class Watch;
-    struct X;
 
+  public:
+    struct X; // the connection and what lives on it
+
+  private:
     void HandleEvents(); // [UI] what the connection has, then the flush
     void OnTimer();      // [UI] the frame: parameters, overlay, repaint
     void Present(const PixelRect& area);
