@@ -8,9 +8,6 @@
 # and TESSIVAR_INSTALLER name them); the product component installs them:
 #   cmake --build <dir> --target product && cmake --install <dir> --component product --prefix out
 # (scripts/build.sh does this).
-if(NOT WIN32)
-    return()
-endif()
 
 set(product_dir ${CMAKE_BINARY_DIR}/product)
 set(bundle ${product_dir}/${TESSIVAR_PRODUCT_NAME}.vst3)

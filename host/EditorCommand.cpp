@@ -1,17 +1,10 @@
 #include "EditorCommand.h"
 
 #include "CommandSupport.h"
+#include "HostWindow.h"
 #include "PluginInstance.h"
 
 #include <cstdio>
-
-#ifdef _WIN32
-
-#include "com/HostObject.h"
-#include "vst3/PlugView.h"
-
-#include <windows.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,86 +17,10 @@ namespace host {
 
 namespace {
 
-constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-constexpr wchar_t kWindowClass[] = L"TessivarHostEditorWindow";
-
-// The window's outer size for a client area of width x height.
-void fitClientArea(HWND window, int width, int height) {
-    RECT r{0, 0, width, height};
-    AdjustWindowRectEx(&r, kWindowStyle, FALSE, 0);
-    SetWindowPos(window, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-// Our side of the open view: makes room when the editor asks for a new size.
-class WindowFrame final : public HostObject<vst3::IPlugFrame> {
-  public:
-    explicit WindowFrame(HWND window) : window_(window) {}
-    vst3::tresult PLUGIN_API resizeView(vst3::IPlugView* view, vst3::ViewRect* size) override {
-        if (!view || !size) return vst3::kInvalidArgument;
-        fitClientArea(window_, size->getWidth(), size->getHeight());
-        return view->onSize(size);
-    }
-
-  private:
-    HWND window_;
-};
-
-LRESULT CALLBACK hostWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_CLOSE) {
-        PostQuitMessage(0);
-        return 0;
-    }
-    return DefWindowProcW(hwnd, msg, wParam, lParam);
-}
-
-// Dispatches messages until the window is closed or, with seconds > 0, that much time has passed.
-void runMessages(double seconds) {
-    const ULONGLONG end = seconds > 0 ? GetTickCount64() + static_cast<ULONGLONG>(seconds * 1000.0) : 0;
-    for (;;) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) return;
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        if (end && GetTickCount64() >= end) return;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
-
-// The client area of `window` as the screen shows it, written as an RGB PNG.
-bool saveScreenshot(HWND window, const std::string& path, int& width, int& height) {
-    RECT client{};
-    GetClientRect(window, &client);
-    width = client.right, height = client.bottom;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!dib) return false;
-    HDC memory = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(memory, dib);
-    HDC screen = GetDC(window);
-    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-    ReleaseDC(window, screen);
-    GdiFlush();
-    std::vector<unsigned char> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-    const auto* bgrx = static_cast<const unsigned char*>(bits);
-    for (size_t i = 0; i < rgb.size() / 3; ++i) {
-        rgb[3 * i] = bgrx[4 * i + 2];
-        rgb[3 * i + 1] = bgrx[4 * i + 1];
-        rgb[3 * i + 2] = bgrx[4 * i];
-    }
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    DeleteObject(dib);
-
+// What the window shows, written as an RGB PNG.
+bool saveScreenshot(HostWindow& window, const std::string& path, int& width, int& height) {
+    std::vector<unsigned char> rgb;
+    if (!window.capture(rgb, width, height)) return false;
     std::ofstream out(std::filesystem::u8path(path), std::ios::binary | std::ios::trunc);
     const auto write = [](void* stream, void* data, int size) {
         static_cast<std::ofstream*>(stream)->write(static_cast<const char*>(data), size);
@@ -158,24 +75,15 @@ int editorCommand(const CommandLine& line, const PluginModule& module, const Cla
     const ProcessingSetup setup = processingSetupOf(line);
     if (state && !instance->setupProcessing(setup.sampleRate, setup.blockSize, setup.symbolicSampleSize))
         say("warning: the plug-in did not accept the processing set-up");
-    ComPtr<vst3::IPlugView> view =
-        ComPtr<vst3::IPlugView>::adopt(instance->controller()->createView("editor"));
-    if (!view || view->isPlatformTypeSupported(vst3::kPlatformTypeHWND) != vst3::kResultTrue) {
-        say("the plug-in has no editor for HWND");
-        return 1;
-    }
-
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = hostWindowProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = kWindowClass;
-    RegisterClassW(&wc);
-    const std::wstring title(pluginClass.name.begin(), pluginClass.name.end());
-    HWND window = CreateWindowExW(0, kWindowClass, title.c_str(), kWindowStyle, 0, 0, 100, 100, nullptr,
-                                  nullptr, wc.hInstance, nullptr);
+    std::unique_ptr<HostWindow> window = HostWindow::create(pluginClass.name);
     if (!window) {
         say("cannot create a window");
+        return 1;
+    }
+    ComPtr<vst3::IPlugView> view =
+        ComPtr<vst3::IPlugView>::adopt(instance->controller()->createView("editor"));
+    if (!view || view->isPlatformTypeSupported(window->platformType()) != vst3::kResultTrue) {
+        say(std::string("the plug-in has no editor for ") + window->platformType());
         return 1;
     }
     if (contentScale != 1.f) {
@@ -183,20 +91,18 @@ int editorCommand(const CommandLine& line, const PluginModule& module, const Cla
                 view.as<vst3::IPlugViewContentScaleSupport>())
             scaling->setContentScaleFactor(contentScale);
     }
-    ComPtr<WindowFrame> frame = makeHostObject<WindowFrame>(window);
-    view->setFrame(frame.get());
+    view->setFrame(window->frame());
     vst3::ViewRect size{};
     view->getSize(&size);
-    fitClientArea(window, size.getWidth(), size.getHeight());
-    ShowWindow(window, SW_SHOW);
+    window->fit(size.getWidth(), size.getHeight());
     int status = 0;
-    if (view->attached(window, vst3::kPlatformTypeHWND) != vst3::kResultOk) {
+    if (view->attached(window->parent(), window->platformType()) != vst3::kResultOk) {
         say("the editor did not open");
         status = 1;
     } else if (screenshot) {
-        runMessages(0.5);
+        window->run(0.5);
         int width = 0, height = 0;
-        if (saveScreenshot(window, line.positional[1], width, height)) {
+        if (saveScreenshot(*window, line.positional[1], width, height)) {
             say("saved " + std::to_string(width) + "x" + std::to_string(height) + " to " +
                 line.positional[1]);
         } else {
@@ -206,12 +112,12 @@ int editorCommand(const CommandLine& line, const PluginModule& module, const Cla
     } else {
         say("editor open at " + std::to_string(size.getWidth()) + "x" + std::to_string(size.getHeight()) +
             (number > 0 ? "" : "; close its window to end"));
-        runMessages(number);
+        window->run(number);
     }
     view->removed();
     view->setFrame(nullptr);
     view.reset();
-    DestroyWindow(window);
+    window.reset();
     if (!screenshot)
         for (const RecordedEdit& edit : instance->componentHandler().edits())
             say(describe(edit));
@@ -219,17 +125,3 @@ int editorCommand(const CommandLine& line, const PluginModule& module, const Cla
 }
 
 } // namespace host
-
-#else
-
-namespace host {
-
-int editorCommand(const CommandLine&, const PluginModule&, const ClassDescription&,
-                  const std::optional<std::vector<uint8_t>>&) {
-    std::fprintf(stdout, "the editor commands need Windows\n");
-    return 1;
-}
-
-} // namespace host
-
-#endif

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The main job: prepares the machine (scripts/setup.sh), builds the Windows product and puts it into
-# out/: the VST3 bundle Tessivar.vst3 (the module with sndfile.dll beside it, and its moduleinfo.json),
-# a zip of the bundle, the installer, and the tessivar-host program.
+# The main job: prepares the machine (scripts/setup.sh), builds the Windows and the Linux product and puts
+# them into out/: the VST3 bundle Tessivar.vst3 (the Windows module with sndfile.dll beside it, the Linux
+# module, and its moduleinfo.json), a zip of the bundle, the installer, and the tessivar-host program for
+# Windows (out/tessivar-host.exe) and Linux (out/linux/tessivar-host).
 # shellcheck source=lib/fail.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib/fail.sh"
 export LANG=C.UTF-8
@@ -12,19 +13,39 @@ out=$(tessivar_absolute "${TESSIVAR_OUT:-$tessivar_root/out}")
 sndfile_dll=$("$tessivar_root/scripts/setup.sh")
 tessivar_configure win "$sndfile_dll"
 tessivar_build win product
+tessivar_configure linux
+tessivar_build linux product
 rm -rf "$out"
 cmake --install "$tessivar_builds/win" --component product --prefix "$out" >/dev/null
+cmake --install "$tessivar_builds/linux" --component product --prefix "$out" >/dev/null
 
 module_dir=$out/Tessivar.vst3/Contents/x86_64-win
+linux_module=$out/Tessivar.vst3/Contents/x86_64-linux/Tessivar.so
 for file in "$module_dir/Tessivar.vst3" "$module_dir/sndfile.dll" "$out/Tessivar.vst3/Contents/Resources/moduleinfo.json" \
-    "$out"/Tessivar-*-win64.zip "$out"/Tessivar-*-win64-setup.exe "$out/tessivar-host.exe"; do
+    "$out"/Tessivar-*-win64.zip "$out"/Tessivar-*-win64-setup.exe "$out/tessivar-host.exe" \
+    "$linux_module" "$out/linux/tessivar-host"; do
     [ -f "$file" ] || tessivar_die "the build made no $file"
 done
 "$tessivar_root/scripts/check-imports.sh" "$module_dir/Tessivar.vst3" "$module_dir/sndfile.dll" "$out/tessivar-host.exe"
+"$tessivar_root/scripts/check-needed.sh" "$linux_module" >/dev/null
 
 # --- Render demo -------------------------------------------------------------------------------------
 # The bundled MIDI pattern through the bundle out/Tessivar.vst3 with test sounds made here: out/demo/*.wav.
 "$tessivar_root/demo/render-demo.sh" "$out" "$out/demo" "$tessivar_builds/win/wineprefix"
+# The same through the Linux module, natively: every bus bit for bit as the Windows module played it.
+linux_demo=$(mktemp -d)
+trap 'rm -rf "$linux_demo"' EXIT
+slots=()
+for slot in $(seq 0 11); do
+    slots+=(--slot "$slot=$out/demo/sounds/slot-$(printf %02d "$slot").wav")
+done
+"$out/linux/tessivar-host" render "$out/Tessivar.vst3" "$out/demo/pattern.mid" "$linux_demo" "${slots[@]}" --quiet \
+    >/dev/null
+for bus in $(seq 0 11); do
+    cmp -s "$linux_demo/Output-$bus.wav" "$out/demo/Output-$bus.wav" ||
+        tessivar_die "the Linux module renders bus $bus of the demo otherwise than the Windows one"
+done
+echo "build: the Linux module renders the demo as the Windows one, bit for bit"
 # ------------------------------------------------------------------------------------------------------
 
 echo "build: product in $out:"

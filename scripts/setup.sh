@@ -16,27 +16,37 @@ packages=(
     g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 xvfb xauth xdotool nsis
     # native build and tests
     g++ cmake ninja-build python3 pkg-config libsndfile1-dev libstb-dev libbenchmark-dev googletest
-    libgtest-dev clang libclang-rt-14-dev
+    libgtest-dev clang libclang-rt-14-dev libx11-dev libxext-dev
     # test material and fonts
     imagemagick sox fonts-roboto-unhinted
     # apt-get source
     dpkg-dev
 )
+# The Linux product's tests run in a real Linux host (its VST3 scanner and headless sessions), without
+# what it only recommends (its video timeline brings ffmpeg).
+packages_without_recommends=(ardour)
 source_packages=(libogg libvorbis flac opus libsndfile)
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 say() { echo "setup: $*" >&2; }
 
-installed=$(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${packages[@]}" 2>/dev/null || true)
-missing=()
-for package in "${packages[@]}"; do
-    grep -qx "$package ii " <<<"$installed" || missing+=("$package")
-done
+# not_installed <package>...: those of the packages not installed.
+not_installed() {
+    local installed package
+    installed=$(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "$@" 2>/dev/null || true)
+    for package in "$@"; do
+        grep -qx "$package ii " <<<"$installed" || echo "$package"
+    done
+}
+mapfile -t missing < <(not_installed "${packages[@]}")
+mapfile -t missing_without_recommends < <(not_installed "${packages_without_recommends[@]}")
 updated=
-if [ ${#missing[@]} -gt 0 ]; then
-    say "installing ${missing[*]}"
+if [ $((${#missing[@]} + ${#missing_without_recommends[@]})) -gt 0 ]; then
+    say "installing ${missing[*]} ${missing_without_recommends[*]}"
     as_root apt-get update -qq >&2
-    as_root apt-get install -y -qq "${missing[@]}" >&2
+    [ ${#missing[@]} -eq 0 ] || as_root apt-get install -y -qq "${missing[@]}" >&2
+    [ ${#missing_without_recommends[@]} -eq 0 ] ||
+        as_root apt-get install -y -qq --no-install-recommends "${missing_without_recommends[@]}" >&2
     updated=1
 fi
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Every test, in the three builds: native with AddressSanitizer + UBSan, native with ThreadSanitizer,
-# and Windows under Wine (prefix and Xvfb brought up and torn down by scripts/with-wine).
-# Usage: test.sh [asan] [tsan] [win]   (default: all three)
+# Every test, in the four builds: native with AddressSanitizer + UBSan, native with ThreadSanitizer,
+# Windows under Wine (prefix and Xvfb brought up and torn down by scripts/with-wine), and the Linux
+# product (its module in our host and in Ardour's scanner).
+# Usage: test.sh [asan] [tsan] [win] [linux]   (default: all four)
 # Prepares the machine first (scripts/setup.sh). Goes on after a failure so that the summary is
 # complete; exits non-zero if anything failed.
 set -uo pipefail
@@ -51,11 +52,11 @@ one() {
 }
 
 kinds=("$@")
-[ ${#kinds[@]} -gt 0 ] || kinds=(asan tsan win)
+[ ${#kinds[@]} -gt 0 ] || kinds=(asan tsan win linux)
 for kind in "${kinds[@]}"; do
     case $kind in
-        asan | tsan | win) ;;
-        *) echo "usage: test.sh [asan] [tsan] [win]   (default: all three)" >&2; exit 2 ;;
+        asan | tsan | win | linux) ;;
+        *) echo "usage: test.sh [asan] [tsan] [win] [linux]   (default: all four)" >&2; exit 2 ;;
     esac
 done
 
@@ -72,6 +73,7 @@ for kind in "${kinds[@]}"; do
         tsan) ctest_args=(-j "$tessivar_jobs"); one tsan env ;;
         # Windows programs one at a time: they share one display and real input.
         win) ctest_args=(); one win "$tessivar_root/scripts/with-wine" "$tessivar_builds/win" ;;
+        linux) ctest_args=(-j "$tessivar_jobs"); one linux env ;;
     esac
 done
 

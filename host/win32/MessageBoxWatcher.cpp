@@ -66,6 +66,10 @@ struct MessageBoxWatcher::Impl {
 
 MessageBoxWatcher::MessageBoxWatcher(std::function<void(const SeenMessageBox&)> onSeen) : impl_(new Impl) {
     impl_->onSeen = std::move(onSeen);
+    // The first call into the window system sets up its display driver. Under Wine without a display,
+    // two threads doing that at once (this one loading the plug-in, the watcher enumerating windows)
+    // deadlock: this thread goes first.
+    GetDesktopWindow();
     impl_->thread = std::thread([this] { impl_->watch(); });
 }
 

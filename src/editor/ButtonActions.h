@@ -8,12 +8,19 @@
 #include <functional>
 #include <optional>
 
-// Asks the user for a sample file, starting in the folder of `currentPath`; nothing when no file was
-// picked (cancelled, or the dialog failed).
-using SampleFileChooser = std::function<std::optional<WideString>(const WideString& currentPath)>;
+class IGraphics;
+
+// What the user picked: nothing when no file was (cancelled, or the chooser failed or was closed).
+using SampleFileChosen = std::function<void(std::optional<WideString> picked)>;
+// Asks the user for a sample file, starting in the folder of `currentPath`, and calls `done` once, on the
+// UI thread: before it returns (Windows' modal dialog) or later, from the host's run loop through the
+// open editor `ui` (a chooser that is another program, on Linux).
+using SampleFileChooser =
+    std::function<void(IGraphics* ui, const WideString& currentPath, SampleFileChosen done)>;
 
 // [UI] The editor-side parameter-change hook of `plugin`, whose slots `slots` are: acts only on changes
-// from the editor, and only when the parameter is a button (1..36) whose value is not 0. Returns once the
-// command, modal chooser included, has finished; the load it asks for goes on in the background.
+// from the editor, and only when the parameter is a button (1..36) whose value is not 0. The folder
+// button's command ends when its chooser is done (see above); the load it asks for goes on in the
+// background.
 void runButtonAction(IPluginBase& plugin, SlotCommands& slots, int paramIdx, EParamSource source,
                      const SampleFileChooser& choose);

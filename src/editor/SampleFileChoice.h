@@ -1,9 +1,7 @@
 #pragma once
 // The platform's sample file chooser as the button actions use it.
-#include "platform/WideString.h"
+#include "ButtonActions.h"
 
-#include <optional>
-
-// [UI] On Windows the file-open dialog, opened in the folder of `currentPath`; elsewhere there is no
-// dialog and nothing is picked.
-std::optional<WideString> chooseSampleFileFrom(const WideString& currentPath);
+// [UI] A SampleFileChooser. On Windows the file-open dialog, opened in the folder of `currentPath`; on
+// Linux (the X11 editor) the desktop's chooser program; elsewhere nothing is picked.
+void chooseSampleFileFrom(IGraphics* ui, const WideString& currentPath, SampleFileChosen done);

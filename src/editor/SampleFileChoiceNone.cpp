@@ -1,5 +1,5 @@
 #include "SampleFileChoice.h"
 
-std::optional<WideString> chooseSampleFileFrom(const WideString&) {
-    return std::nullopt;
+void chooseSampleFileFrom(IGraphics*, const WideString&, SampleFileChosen done) {
+    done(std::nullopt);
 }

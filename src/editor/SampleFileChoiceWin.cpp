@@ -2,8 +2,12 @@
 
 #include "SampleFileChooser.h"
 
-std::optional<WideString> chooseSampleFileFrom(const WideString& currentPath) {
+// The dialog is modal: the pick is known before this returns.
+void chooseSampleFileFrom(IGraphics*, const WideString& currentPath, SampleFileChosen done) {
     lastChosenPath.assign(reinterpret_cast<const wchar_t*>(currentPath.data()), currentPath.size());
-    if (chooseSampleFile() != S_OK) return std::nullopt;
-    return WideString(reinterpret_cast<const char16_t*>(lastChosenPath.data()), lastChosenPath.size());
+    if (chooseSampleFile() != S_OK) {
+        done(std::nullopt);
+        return;
+    }
+    done(WideString(reinterpret_cast<const char16_t*>(lastChosenPath.data()), lastChosenPath.size()));
 }

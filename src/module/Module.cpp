@@ -1,5 +1,5 @@
-// The module's entry points: the library entry point (Windows), InitDll, ExitDll and GetPluginFactory,
-// and the one class the factory creates.
+// The module's entry points: GetPluginFactory, the entry and exit functions (Windows: the library entry
+// point, InitDll and ExitDll; Linux: ModuleEntry and ModuleExit), and the one class the factory creates.
 #include "ModuleState.h"
 #include "PluginFactory.h"
 #include "ProductIdentity.h"
@@ -92,6 +92,7 @@ TESSIVAR_EXPORT IPluginFactory* PLUGIN_API GetPluginFactory() {
     }
 }
 
+#ifdef _WIN32
 // [any]
 TESSIVAR_EXPORT bool PLUGIN_API InitDll() {
     return module::enter();
@@ -102,10 +103,19 @@ TESSIVAR_EXPORT bool PLUGIN_API ExitDll() {
     return module::exit();
 }
 
-#ifdef _WIN32
 // [module attach]
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) platform::rememberModuleHandle(instance);
     return TRUE;
+}
+#else
+// [any] The host passes the handle it loaded the module with; the module finds its own file by address.
+TESSIVAR_EXPORT bool PLUGIN_API ModuleEntry(void*) {
+    return module::enter();
+}
+
+// [any]
+TESSIVAR_EXPORT bool PLUGIN_API ModuleExit() {
+    return module::exit();
 }
 #endif

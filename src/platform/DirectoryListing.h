@@ -1,5 +1,6 @@
 #pragma once
-// Enumerating the entries of one folder, in the order the operating system delivers them.
+// Enumerating the entries of one folder, in the order the system's users know: on Windows as the file
+// system delivers them, on Linux sorted by name (letter case aside, then exactly).
 #include "WideString.h"
 #include <functional>
 

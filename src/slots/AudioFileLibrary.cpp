@@ -9,13 +9,17 @@
 
 namespace {
 
-const char16_t kCaption[] = u"Loading sndfile.dll Error";
-const char16_t kVersionText[] = u"The version of the sndfile.dll is probably wrong.";
+const WideString kName = platform::kAudioFileLibraryFileName;
+const WideString kCaption = u"Loading " + kName + u" Error";
+const WideString kVersionText = u"The version of the " + kName + u" is probably wrong.";
 
 WideString missingLibraryText(const WideString& moduleFolder) {
-    return u"The sndfile.dll was not found. No samples can be loaded.\nClose down Tessivar and place the "
-           u"sndfile.dll in the " +
-           moduleFolder + u" directory.\nThen restart your application.";
+    const WideString remedy =
+        platform::kAudioFileLibraryFromSystem
+            ? u"install libsndfile (Debian and Ubuntu: the package libsndfile1) or place the "
+            : u"place the ";
+    return u"The " + kName + u" was not found. No samples can be loaded.\nClose down Tessivar and " + remedy +
+           kName + u" in the " + moduleFolder + u" directory.\nThen restart your application.";
 }
 
 AudioFileLibrary gLibrary;
@@ -24,7 +28,8 @@ std::atomic<const AudioFileLibrary*> gBound{nullptr};
 // The binding proper; runs once per process under the binding lock.
 void bindOnce() {
     const WideString folder = platform::moduleFolder();
-    platform::LibraryHandle library = platform::loadLibrary(folder + platform::kAudioFileLibraryFileName);
+    platform::LibraryHandle library = platform::loadLibrary(folder + kName);
+    if (!library && platform::kAudioFileLibraryFromSystem) library = platform::loadLibrary(kName);
     if (!library) {
         platform::showMessageBox(kCaption, missingLibraryText(folder));
         return;

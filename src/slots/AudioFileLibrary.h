@@ -1,5 +1,6 @@
 #pragma once
-// The audio-file library (libsndfile), loaded at run time from beside the plug-in module. Only its
+// The audio-file library (libsndfile), loaded at run time from beside the plug-in module (on Linux, else
+// the system's own). Only its
 // declarations that we call are repeated here; the plug-in is not linked against it.
 #include "platform/AudioFileLibraryName.h"
 
@@ -29,7 +30,8 @@ struct AudioFileLibrary {
 };
 
 // [UI] Binds the library once per process: later calls return at once. A failure is told to the user
-// once, in a message box, and leaves the library unbound for the rest of the process.
+// once, in a message box (on Linux on standard error), and leaves the library unbound for the rest of the
+// process.
 void bindAudioFileLibrary();
 
 // The complete binding, or null when the library is not (or not completely) bound.

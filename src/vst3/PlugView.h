@@ -5,6 +5,8 @@
 namespace vst3 {
 
 constexpr FIDString kPlatformTypeHWND = "HWND";
+// Linux: the parent is an X11 window ID (an XID in the pointer's bits).
+constexpr FIDString kPlatformTypeX11EmbedWindowID = "X11EmbedWindowID";
 
 #include "PackPush.h"
 

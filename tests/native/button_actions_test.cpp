@@ -3,6 +3,7 @@
 #include "editor/EditorLayout.h"
 #include "framework/graphics/IControl.h"
 #include "framework/graphics/IGraphics.h"
+#include "platform/DirectoryListing.h"
 #include "plugin/TessivarConfig.h"
 #include "support/RenderRig.h"
 
@@ -25,9 +26,9 @@ struct EditorRig : RenderRig {
     std::function<std::optional<WideString>()> answer; // what the "user" does in the dialog
 
     EditorRig() {
-        plugin.mChooseSampleFile = [this](const WideString& start) -> std::optional<WideString> {
+        plugin.mChooseSampleFile = [this](IGraphics*, const WideString& start, SampleFileChosen done) {
             chooserStarts.push_back(start);
-            return answer ? answer() : std::nullopt;
+            done(answer ? answer() : std::nullopt);
         };
         ui.reset(plugin.mMakeGraphicsFunc());
         ui->OpenWindow(nullptr);
@@ -143,10 +144,13 @@ TEST(ButtonActions, ArrowsStepThroughTheFolderOnPress) {
     EditorRig rig;
     for (const char* name : {"a.wav", "b.wav", "c.wav"})
         rig.writeFile(name, 0.25);
-    // The listing order is the file system's: find where b sits in it.
+    // The listing order is the platform's (by name here): take it from the listing itself.
     std::vector<WideString> listing;
-    for (const auto& entry : std::filesystem::directory_iterator(rig.folder.path()))
-        listing.push_back(platform::fromUtf8(entry.path().string()));
+    const WideString folder = platform::fromUtf8(rig.folder.path().u8string());
+    platform::listDirectory(folder, [&](const WideString& name) {
+        if (name != u"." && name != u"..") listing.push_back(folder + u"/" + name);
+        return true;
+    });
     rig.plugin.setSlotPath(3, listing[1]);
 
     rig.ui->OnMouseDown(kArrowX, kDownY, kLeft);

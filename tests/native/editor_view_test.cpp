@@ -42,7 +42,9 @@ struct ViewFixture : ::testing::Test {
 } // namespace
 
 TEST_F(ViewFixture, AttachesToHwndOnlyAtTheEditorSize) {
-    EXPECT_EQ(view->isPlatformTypeSupported("HWND"), kResultTrue);
+    // Natively the view takes Linux's kind of window; the rest is the same.
+    EXPECT_EQ(view->isPlatformTypeSupported(GraphicsPlugView::kPlatformType), kResultTrue);
+    EXPECT_EQ(view->isPlatformTypeSupported("HWND"), kResultFalse);
     EXPECT_EQ(view->isPlatformTypeSupported("NSView"), kResultFalse);
     EXPECT_EQ(view->isPlatformTypeSupported(nullptr), kResultFalse);
     EXPECT_EQ(view->canResize(), kResultFalse);
@@ -52,13 +54,13 @@ TEST_F(ViewFixture, AttachesToHwndOnlyAtTheEditorSize) {
     EXPECT_EQ(wish.getWidth(), 1024);
     EXPECT_EQ(wish.getHeight(), 384);
 
-    EXPECT_NE(view->attached(&parent, "X11EmbedWindowID"), kResultOk);
-    EXPECT_NE(view->attached(nullptr, "HWND"), kResultOk);
+    EXPECT_NE(view->attached(&parent, "HWND"), kResultOk);
+    EXPECT_NE(view->attached(nullptr, GraphicsPlugView::kPlatformType), kResultOk);
     EXPECT_EQ(GetUI(*plugin), nullptr);
-    ASSERT_EQ(view->attached(&parent, "HWND"), kResultOk);
+    ASSERT_EQ(view->attached(&parent, GraphicsPlugView::kPlatformType), kResultOk);
     EXPECT_EQ(GetUI(*plugin), view->GetGraphics());
     EXPECT_EQ(view->GetGraphics()->NControls(), 37);
-    EXPECT_NE(view->attached(&parent, "HWND"), kResultOk);
+    EXPECT_NE(view->attached(&parent, GraphicsPlugView::kPlatformType), kResultOk);
     EXPECT_EQ(view->removed(), kResultOk);
     EXPECT_EQ(GetUI(*plugin), nullptr);
     EXPECT_NE(view->removed(), kResultOk);
@@ -66,7 +68,7 @@ TEST_F(ViewFixture, AttachesToHwndOnlyAtTheEditorSize) {
 }
 
 TEST_F(ViewFixture, ResizerAsksTheHostFrameAndTheScaleSurvivesReopening) {
-    ASSERT_EQ(view->attached(&parent, "HWND"), kResultOk);
+    ASSERT_EQ(view->attached(&parent, GraphicsPlugView::kPlatformType), kResultOk);
     IGraphics* ui = view->GetGraphics();
     ui->OnMouseDown(1014, 374, kLeft);
     ui->OnMouseDrag(9000, 9000, 0, 0, kLeft);
@@ -80,12 +82,12 @@ TEST_F(ViewFixture, ResizerAsksTheHostFrameAndTheScaleSurvivesReopening) {
     // Closed and opened again, by the same view and by a new one.
     view->removed();
     EXPECT_EQ(size(), std::make_pair(1536, 576));
-    ASSERT_EQ(view->attached(&parent, "HWND"), kResultOk);
+    ASSERT_EQ(view->attached(&parent, GraphicsPlugView::kPlatformType), kResultOk);
     EXPECT_FLOAT_EQ(view->GetGraphics()->GetDrawScale(), 1.5f);
     view->removed();
     view->release();
     view = new GraphicsPlugView(*plugin);
-    ASSERT_EQ(view->attached(&parent, "HWND"), kResultOk);
+    ASSERT_EQ(view->attached(&parent, GraphicsPlugView::kPlatformType), kResultOk);
     EXPECT_FLOAT_EQ(view->GetGraphics()->GetDrawScale(), 1.5f);
     EXPECT_EQ(view->GetGraphics()->GetControlWithTag(1)->GetRECT(), IRECT(37, 250, 107, 320));
     EXPECT_EQ(frame.requests.size(), 3u);
@@ -94,7 +96,7 @@ TEST_F(ViewFixture, ResizerAsksTheHostFrameAndTheScaleSurvivesReopening) {
 TEST_F(ViewFixture, ContentScaleIsTheScreenScale) {
     EXPECT_EQ(view->setContentScaleFactor(2.f), kResultOk);
     EXPECT_EQ(size(), std::make_pair(2048, 768));
-    ASSERT_EQ(view->attached(&parent, "HWND"), kResultOk);
+    ASSERT_EQ(view->attached(&parent, GraphicsPlugView::kPlatformType), kResultOk);
     EXPECT_FLOAT_EQ(view->GetGraphics()->GetScreenScale(), 2.f);
     EXPECT_FLOAT_EQ(view->GetGraphics()->GetDrawScale(), 1.f);
     EXPECT_TRUE(frame.requests.empty());
@@ -105,7 +107,7 @@ TEST_F(ViewFixture, ContentScaleIsTheScreenScale) {
 }
 
 TEST_F(ViewFixture, ThePluginOutlivesAnEditorWhoseCloseWasDeferred) {
-    ASSERT_EQ(view->attached(&parent, "HWND"), kResultOk);
+    ASSERT_EQ(view->attached(&parent, GraphicsPlugView::kPlatformType), kResultOk);
     // Ours, the view's and the open editor's.
     EXPECT_EQ(plugin->addRef(), 4u);
     plugin->release();

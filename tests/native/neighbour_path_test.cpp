@@ -1,5 +1,5 @@
-// Stepping through real folders: the order is whatever the file system delivers, so expectations are taken
-// from the listing itself.
+// Stepping through real folders. The listing is sorted by name here (pinned by its own test); the other
+// cases take their expectations from the listing itself.
 #include "neighbour_walk.h"
 #include "platform/DirectoryListing.h"
 #include "slots/NeighbourPath.h"
@@ -82,6 +82,21 @@ TEST_F(NeighbourPathTest, ListingStopsWhenAskedAndReportsFoldersItCannotOpen) {
     EXPECT_EQ(platform::listDirectory(wide(root_ / "missing"), ignore), ListingResult::OpenFailed);
     EXPECT_EQ(platform::listDirectory(wide(root_ / "a.wav"), ignore), ListingResult::OpenFailed);
     EXPECT_EQ(platform::listDirectory(u"", ignore), ListingResult::OpenFailed);
+}
+
+TEST_F(NeighbourPathTest, ListingIsSortedByNameLetterCaseAsideThenExactly) {
+    // Created out of order: the file system's own order must not show through.
+    // Latin-1 and Cyrillic letters fold too: Ä sits with ä, ба before Бб.
+    const std::vector<std::string> sorted{".hidden",     "10.wav",   "9.wav",     "A.wav",     "a.wav",
+                                          "b.wav",       "B1.wav",   "Snare.WAV", "snare.wav", u8"äb.wav",
+                                          u8"Ärger.wav", u8"ба.wav", u8"Бб.wav"};
+    for (auto name = sorted.rbegin(); name != sorted.rend(); ++name)
+        makeFile(*name);
+    std::vector<WideString> expected;
+    for (const std::string& name : sorted)
+        expected.push_back(wide(root_ / fs::u8path(name)));
+    EXPECT_EQ(entries(root_), expected);
+    EXPECT_EQ(walkNeighbours(expected.front(), StepDirection::Next), expected);
 }
 
 TEST_F(NeighbourPathTest, PathsWithAnEmptyDirectoryPartStepToNothing) {

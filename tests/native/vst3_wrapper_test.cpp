@@ -53,8 +53,8 @@ class Module {
         handle = dlopen(TESSIVAR_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
         if (!handle) return;
         getFactory = reinterpret_cast<GetFactoryProc>(dlsym(handle, "GetPluginFactory"));
-        initDll = reinterpret_cast<bool (*)()>(dlsym(handle, "InitDll"));
-        exitDll = reinterpret_cast<bool (*)()>(dlsym(handle, "ExitDll"));
+        moduleEntry = reinterpret_cast<bool (*)(void*)>(dlsym(handle, "ModuleEntry"));
+        moduleExit = reinterpret_cast<bool (*)()>(dlsym(handle, "ModuleExit"));
     }
     ~Module() {
         if (handle) dlclose(handle);
@@ -63,8 +63,8 @@ class Module {
 
     void* handle = nullptr;
     GetFactoryProc getFactory = nullptr;
-    bool (*initDll)() = nullptr;
-    bool (*exitDll)() = nullptr;
+    bool (*moduleEntry)(void*) = nullptr;
+    bool (*moduleExit)() = nullptr;
 };
 
 const Module& module() {
@@ -93,13 +93,17 @@ struct TessivarInstance {
 
 TEST(Module, ExportsTheEntryPointsAndCountsEntries) {
     ASSERT_TRUE(module().handle) << dlerror();
-    ASSERT_TRUE(module().getFactory && module().initDll && module().exitDll);
-    EXPECT_TRUE(module().initDll());
-    EXPECT_TRUE(module().initDll());
-    EXPECT_TRUE(module().exitDll());
-    EXPECT_TRUE(module().exitDll());
-    EXPECT_FALSE(module().exitDll()); // more exits than entries
-    EXPECT_TRUE(module().initDll());  // back to zero
+    ASSERT_TRUE(module().getFactory && module().moduleEntry && module().moduleExit);
+    // The Windows entry points are not there on Linux.
+    EXPECT_EQ(dlsym(module().handle, "InitDll"), nullptr);
+    EXPECT_EQ(dlsym(module().handle, "ExitDll"), nullptr);
+    void* const handle = module().handle;
+    EXPECT_TRUE(module().moduleEntry(handle));
+    EXPECT_TRUE(module().moduleEntry(handle));
+    EXPECT_TRUE(module().moduleExit());
+    EXPECT_TRUE(module().moduleExit());
+    EXPECT_FALSE(module().moduleExit());       // more exits than entries
+    EXPECT_TRUE(module().moduleEntry(handle)); // back to zero
 }
 
 TEST(Module, FactoryAndClassInformationInAllForms) {

@@ -26,7 +26,11 @@ const host::ClassDescription& onlyClass() {
 
 TEST(PluginRegistration, FactoryAndClassInformation) {
     const host::PluginModule& module = sharedPluginModule();
+#ifdef _WIN32
     for (const char* name : {"GetPluginFactory", "InitDll", "ExitDll"})
+#else
+    for (const char* name : {"GetPluginFactory", "ModuleEntry", "ModuleExit"})
+#endif
         EXPECT_TRUE(module.symbol(name)) << name;
 
     const PFactoryInfo info = module.factoryInfo();
@@ -59,8 +63,14 @@ TEST(PluginRegistration, FactoryAndClassInformation) {
 }
 
 TEST(PluginRegistration, ClassIdentifierBytes) {
+    // The same identifier in each platform's byte order: COM's on Windows, the words as written elsewhere.
+#if VST3_COM_COMPATIBLE
     const unsigned char expected[16] = {0x0D, 0xE7, 0xAE, 0xF2, 0xDE, 0x00, 0x4E, 0x4F,
                                         'Q',  'o',  'r',  'b',  'j',  'W',  'B',  'p'};
+#else
+    const unsigned char expected[16] = {0xF2, 0xAE, 0xE7, 0x0D, 0x00, 0xDE, 0x4F, 0x4E,
+                                        'Q',  'o',  'r',  'b',  'j',  'W',  'B',  'p'};
+#endif
     EXPECT_EQ(std::memcmp(onlyClass().cid, expected, 16), 0) << host::formatClassId(onlyClass().cid);
 }
 

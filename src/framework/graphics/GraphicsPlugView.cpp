@@ -33,7 +33,7 @@ tresult PLUGIN_API GraphicsPlugView::queryInterface(const TUID iid, void** obj) 
 }
 
 tresult PLUGIN_API GraphicsPlugView::isPlatformTypeSupported(FIDString type) {
-    return type && std::strcmp(type, kPlatformTypeHWND) == 0 ? kResultTrue : kResultFalse;
+    return type && std::strcmp(type, kPlatformType) == 0 ? kResultTrue : kResultFalse;
 }
 
 tresult PLUGIN_API GraphicsPlugView::attached(void* parent, FIDString type) {
@@ -45,6 +45,7 @@ tresult PLUGIN_API GraphicsPlugView::attached(void* parent, FIDString type) {
         if (!graphics) return kResultFalse;
         graphics->HoldUntilDestroyed(pluginReference(mPlugin));
         graphics->SetScreenScale(mContentScale);
+        graphics->SetHostFrame(mFrame);
         graphics->SetHostResizeFunc(
             [this](int width, int height) { return askFrameToResize(width, height); });
         if (!graphics->OpenWindow(parent)) {

@@ -1,5 +1,6 @@
 #pragma once
-// The editor as a VST3 view: the host attaches it to its window (platform type "HWND"), and the view
+// The editor as a VST3 view: the host attaches it to its window (platform type "HWND" on Windows,
+// "X11EmbedWindowID" on Linux, where the host's frame also lends its run loop), and the view
 // opens a new graphics context there for each attachment and closes it when removed. Its size is the
 // editor's logical size times the draw scale times the host's content scale; the host cannot resize
 // it, but the editor's corner resizer asks the host's frame for a new size.
@@ -16,16 +17,27 @@ class IPlugVST3;
 
 class GraphicsPlugView final : public vst3::IPlugView, public vst3::IPlugViewContentScaleSupport {
   public:
+    // The kind of parent window this system's hosts attach the view to.
+#ifdef _WIN32
+    static constexpr vst3::FIDString kPlatformType = vst3::kPlatformTypeHWND;
+#else
+    static constexpr vst3::FIDString kPlatformType = vst3::kPlatformTypeX11EmbedWindowID;
+#endif
+
     explicit GraphicsPlugView(IPlugVST3& plugin); // reference count 1
     GraphicsPlugView(const GraphicsPlugView&) = delete;
     GraphicsPlugView& operator=(const GraphicsPlugView&) = delete;
 
     // The open editor, null while the view is not attached.
-    IGraphics* GetGraphics() const { return mGraphics.get(); }
+    IGraphics* GetGraphics() const {
+        return mGraphics.get();
+    }
 
     // --- FUnknown --- [any]
     vst3::tresult PLUGIN_API queryInterface(const vst3::TUID iid, void** obj) override;
-    vst3::uint32 PLUGIN_API addRef() override { return mReferences.add(); }
+    vst3::uint32 PLUGIN_API addRef() override {
+        return mReferences.add();
+    }
     vst3::uint32 PLUGIN_API release() override {
         return mReferences.release([this] { delete this; });
     }

@@ -29,6 +29,9 @@
 #include <vector>
 
 class ICornerResizerControl;
+namespace vst3 {
+class IPlugFrame;
+}
 
 class IGraphics : public IEditorConnection {
   public:
@@ -59,6 +62,14 @@ class IGraphics : public IEditorConnection {
     // Keeps something alive (a reference to the plug-in) until this context is freed, which a deferred
     // close can put off beyond the life of whoever created the context.
     void HoldUntilDestroyed(std::shared_ptr<void> holder) { mHeld = std::move(holder); }
+    // The host's frame around the view, before the window opens (a Linux window runs on the frame's run
+    // loop). Not counted here: the host keeps it alive while the view is attached.
+    virtual void SetHostFrame(vst3::IPlugFrame*) {}
+    // Linux: `onEvent(false)` whenever `fd` is readable, on the host's run loop, until Unwatch; and
+    // `onEvent(true)` once if the window closes first (the descriptor is then no longer watched). False
+    // where nothing can be watched.
+    virtual bool WatchReadable(int, std::function<void(bool closing)>) { return false; }
+    virtual void Unwatch(int) {}
 
     // --- Resources (looked up in the platform's resources by file name) ---
     // targetScale 0: the smallest whole number not below the screen scale. A variant of the file marked

@@ -1,0 +1,17 @@
+// On Linux the editor is an X11 window whose bitmaps and font are built into the plug-in's module.
+#include "EditorLayout.h"
+
+#include "framework/graphics/GraphicsPlugView.h"
+#include "framework/graphics/IGraphicsX11.h"
+
+// The module's resources (src/resources), ended by an entry without a name.
+extern "C" const EmbeddedResource tessivar_embedded_resources[];
+
+IGraphics* createEditorGraphics(IPluginBase& plugin) {
+    return new IGraphicsX11(plugin, kEditorWidth, kEditorHeight, kEditorFPS, kEditorInitialScale,
+                            tessivar_embedded_resources);
+}
+
+vst3::IPlugView* createEditorView(IPlugVST3& plugin) {
+    return new GraphicsPlugView(plugin);
+}
