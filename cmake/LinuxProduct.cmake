@@ -16,5 +16,5 @@ add_custom_target(product ALL DEPENDS ${bundle_module})
 add_dependencies(product tessivar_host_program)
 set(TESSIVAR_BUNDLE ${bundle})
 
-install(DIRECTORY ${bundle} DESTINATION . COMPONENT product)
+install(DIRECTORY ${bundle} DESTINATION . USE_SOURCE_PERMISSIONS COMPONENT product)
 install(TARGETS tessivar_host_program RUNTIME DESTINATION linux COMPONENT product)
