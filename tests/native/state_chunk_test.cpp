@@ -182,6 +182,8 @@ TEST(StateChunk, RestoredFilesSoundOnlyAfterTheReset) {
     const WideString newFile = rig.loadSlot(1, 1, std::vector<double>(100, 0.5));
     rig.loadSlot(3, 1, std::vector<double>(100, 0.75));
     rig.plugin.setSlotPath(0, oldFile);
+    // Read before the restore: a load still waiting would read the path the restore puts in its place.
+    rig.settle();
 
     // A saved project: slot 0 now holds the new file, slot 3 has no file.
     Tessivar other{InstanceInfo{}};
