@@ -1,13 +1,12 @@
 // Binding libsndfile on Linux, each case in its own host process (the binding happens once per process):
 // the copy beside the module first, else the system's, else one message on standard error and silence.
-#include "testing/ChildProcess.h"
+#include "one_note_child_render.h"
 #include "testing/PluginTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 using host::testing::programFolder;
 using host::testing::TemporaryFolder;
@@ -16,15 +15,10 @@ namespace {
 
 enum class Beside { Nothing, Real, LackingAFunction };
 
-struct HostRun {
-    double bus0Peak = -1.0;
-    std::string output;
-};
-
 // Renders one note of slot 0 with the module copied into `moduleFolder`. With `systemBroken`, the
 // system's libsndfile.so.1 is shadowed by a file that is no library, as if none were installed.
-HostRun renderInChildProcess(const TemporaryFolder& scratch, const std::string& moduleFolder, Beside beside,
-                             bool systemBroken) {
+testsupport::ChildRender renderInChildProcess(const TemporaryFolder& scratch, const std::string& moduleFolder,
+                                              Beside beside, bool systemBroken) {
     const std::string module = moduleFolder + "/Tessivar.so";
     EXPECT_TRUE(host::testing::copyFile(host::testing::pluginModulePath(), module));
     if (beside == Beside::Real) {
@@ -33,28 +27,11 @@ HostRun renderInChildProcess(const TemporaryFolder& scratch, const std::string& 
         EXPECT_TRUE(host::testing::copyFile(programFolder() + "fake-sndfile-two-functions.so",
                                             moduleFolder + "/libsndfile.so.1"));
     }
-    const std::string samples = scratch.makeFolder(u8"Звуки 音");
-    const std::string sample = samples + u8"/удар.wav";
-    EXPECT_TRUE(host::testing::writeTestSample(sample, host::testing::makeTestSample(0, 500)));
-    const std::string midi = scratch.file("note.mid");
-    EXPECT_TRUE(host::testing::writeSingleNoteMidiFile(midi, 36));
-
     const std::string shadow = scratch.makeFolder("shadow");
     std::ofstream(shadow + "/libsndfile.so.1") << "not a library";
     if (systemBroken) setenv("LD_LIBRARY_PATH", shadow.c_str(), 1);
-    const host::testing::ChildResult child = host::testing::runChildProcess(
-        host::testing::hostProgramPath(),
-        {"render", module, midi, scratch.makeFolder("out"), "--slot", "0=" + sample, "--quiet"});
+    testsupport::ChildRender run = testsupport::renderOneNoteInChildProcess(scratch, module);
     unsetenv("LD_LIBRARY_PATH");
-    EXPECT_TRUE(child.started);
-    EXPECT_EQ(child.exitCode, 0) << child.output;
-
-    HostRun run;
-    run.output = child.output;
-    std::istringstream lines(child.output);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("bus 0 peak ", 0) == 0) run.bus0Peak = std::atof(line.c_str() + 11);
-    }
     return run;
 }
 
@@ -78,7 +55,8 @@ TEST(PluginAudioLibraryLinux, BesideTheModuleFirstThenTheSystemsElseOneMessage) 
         SCOPED_TRACE(c.folder);
         TemporaryFolder scratch;
         const std::string moduleFolder = scratch.makeFolder(c.folder);
-        const HostRun run = renderInChildProcess(scratch, moduleFolder, c.beside, c.systemBroken);
+        const testsupport::ChildRender run =
+            renderInChildProcess(scratch, moduleFolder, c.beside, c.systemBroken);
         std::string expected;
         if (c.message == Message::Version) {
             expected = caption + "The version of the libsndfile.so.1 is probably wrong.\n";

@@ -2,7 +2,7 @@
 // once per process): the two message boxes, silence after a failed binding, and a module folder whose
 // name the ANSI code page cannot hold.
 #include "MessageBoxWatcher.h"
-#include "testing/ChildProcess.h"
+#include "one_note_child_render.h"
 #include "testing/PluginTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,24 +36,13 @@ HostRun renderInChildProcess(const TemporaryFolder& scratch, const std::string& 
         EXPECT_TRUE(host::testing::copyFile(programFolder() + "fake-sndfile-two-functions.dll",
                                             moduleFolder + "\\sndfile.dll"));
     }
-    const std::string samples = scratch.makeFolder(u8"Звуки 音");
-    const std::string sample = samples + u8"\\удар.wav";
-    EXPECT_TRUE(host::testing::writeTestSample(sample, host::testing::makeTestSample(0, 500)));
-    const std::string midi = scratch.file("note.mid");
-    EXPECT_TRUE(host::testing::writeSingleNoteMidiFile(midi, 36));
+    const testsupport::ChildRender child =
+        testsupport::renderOneNoteInChildProcess(scratch, module, {"--answer-message-boxes"});
 
-    const host::testing::ChildResult child = host::testing::runChildProcess(
-        host::testing::hostProgramPath(), {"render", module, midi, scratch.makeFolder("out"), "--slot",
-                                           "0=" + sample, "--answer-message-boxes", "--quiet"});
-    EXPECT_TRUE(child.started);
-    EXPECT_EQ(child.exitCode, 0) << child.output;
-
-    HostRun run;
-    run.output = child.output;
+    HostRun run{{}, child.bus0Peak, child.output};
     std::istringstream lines(child.output);
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("message box: ", 0) == 0) run.messageBoxes.push_back(line);
-        if (line.rfind("bus 0 peak ", 0) == 0) run.bus0Peak = std::atof(line.c_str() + 11);
     }
     return run;
 }

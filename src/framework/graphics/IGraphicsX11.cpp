@@ -190,10 +190,14 @@ bool IGraphicsX11::WatchReadable(int fd, std::function<void(bool closing)> onEve
 
 void IGraphicsX11::Unwatch(int fd) {
     const auto found = mWatches.find(fd);
-    if (found == mWatches.end()) return;
-    Watch* watch = found->second;
-    mWatches.erase(found);
+    if (found != mWatches.end()) EndWatch(found, false);
+}
+
+void IGraphicsX11::EndWatch(std::map<int, Watch*>::iterator which, bool closing) {
+    Watch* watch = which->second;
+    mWatches.erase(which);
     mRunLoop->unregisterEventHandler(watch);
+    if (closing) watch->Fire(true);
     watch->Detach();
     watch->release();
 }
@@ -245,15 +249,8 @@ void* IGraphicsX11::PlatformOpenWindow(void* parent) {
 }
 
 void IGraphicsX11::PlatformCloseWindow() {
-    while (!mWatches.empty()) {
-        const auto first = mWatches.begin();
-        Watch* watch = first->second;
-        mWatches.erase(first);
-        mRunLoop->unregisterEventHandler(watch);
-        watch->Fire(true);
-        watch->Detach();
-        watch->release();
-    }
+    while (!mWatches.empty())
+        EndWatch(mWatches.begin(), true);
     if (mHandler) {
         mRunLoop->unregisterTimer(mHandler);
         mRunLoop->unregisterEventHandler(mHandler);

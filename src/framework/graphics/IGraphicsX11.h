@@ -45,6 +45,8 @@ class IGraphicsX11 : public IGraphics {
     void HandleEvents(); // [UI] what the connection has, then the flush
     void OnTimer();      // [UI] the frame: parameters, overlay, repaint
     void Present(const PixelRect& area);
+    // [UI] Stops watching `which`; `closing`: the window goes first, and its owner hears so.
+    void EndWatch(std::map<int, Watch*>::iterator which, bool closing);
 
     const EmbeddedResource* mResources;
     vst3::IRunLoop* mRunLoop = nullptr; // counted
