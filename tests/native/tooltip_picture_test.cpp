@@ -36,7 +36,7 @@ TEST(TooltipPicture, LinesBreakWhereTheTextDoesAndWrapAfterSpacesOrSlashesOrWher
         {"alpha beta", width("alpha"), {"alpha", "beta"}},     // the space between goes
         {"alpha   beta", width("alpha b"), {"alpha", "beta"}}, // as do several
         {"/home/me/kicks/kick.wav", width("/home/me/kick"), {"/home/me/", "kicks/kick.wav"}},
-        {"abcdefghij", width("abcd"), {"abcd", "efgh", "ij"}}, // no place to break
+        {"nnnnnnnnnn", width("nnnn"), {"nnnn", "nnnn", "nn"}}, // no place to break
         {"", 100.f, {""}},
     };
     for (const auto& c : cases) {

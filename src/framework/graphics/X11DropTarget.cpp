@@ -133,7 +133,10 @@ void X11DropTarget::Ask(Time time) {
 }
 
 void X11DropTarget::OnListArrived(const XSelectionEvent& event) {
-    if (mData != Data::kAsked) return; // no drag asked for it (any more)
+    if (mData != Data::kAsked) { // no drag waits for it (any more)
+        if (event.property != None) XDeleteProperty(mDisplay, mWindow, event.property);
+        return;
+    }
     mData = Data::kHere;
     mPaths.clear();
     if (event.property != None) {
