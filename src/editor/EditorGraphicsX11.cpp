@@ -9,7 +9,7 @@ extern "C" const EmbeddedResource tessivar_embedded_resources[];
 
 IGraphics* createEditorGraphics(IPluginBase& plugin) {
     return new IGraphicsX11(plugin, kEditorWidth, kEditorHeight, kEditorFPS, kEditorInitialScale,
-                            tessivar_embedded_resources);
+                            tessivar_embedded_resources, "Roboto-Regular");
 }
 
 vst3::IPlugView* createEditorView(IPlugVST3& plugin) {

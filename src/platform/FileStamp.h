@@ -17,7 +17,7 @@ struct FileStamp {
     bool operator!=(const FileStamp& other) const { return !(*this == other); }
 };
 
-// [loader] The stamp of the file at `path`; empty when it cannot be had (missing, a folder, no access).
+// [loader|ui] The stamp of the file at `path`; empty when it cannot be had (missing, a folder, no access).
 std::optional<FileStamp> fileStamp(const WideString& path);
 
 } // namespace platform

@@ -1,135 +1,21 @@
 // The editor of the real module in an X11 window (run under Xvfb), as a Linux host shows it: attached to a
 // window of ours with a frame that lends its run loop. It draws what the compositor draws for a fresh
 // instance, and a click on an arrow steps the slot.
-#include "editor/EditorLayout.h"
-#include "framework/graphics/IGraphicsHeadless.h"
+#include "editor_x11_fixture.h"
 #include "framework/graphics/ImageDecode.h"
-#include "module_tests.h"
-#include "plugin/Tessivar.h"
-#include "posix/RunLoopFrame.h"
 #include "testing/ChildProcess.h"
-#include "vst3/ComObject.h"
-#include "vst3/PlugView.h"
-#include "vst3/RunLoop.h"
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <poll.h>
 
 #include <chrono>
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
+#include <string>
 #include <vector>
-
-using namespace moduletests;
 
 namespace {
 
-// The editor of a fresh plug-in as the compositor draws it, with the module's own layout; `inspect` sees
-// its controls.
-PixelImage compositorPicture(std::function<void(IGraphics&)> inspect) {
-    auto* plugin = new Tessivar(InstanceInfo{});
-    PixelImage picture;
-    {
-        IGraphicsHeadless ui(*plugin, kEditorWidth, kEditorHeight, kEditorFPS, kEditorInitialScale,
-                             TESSIVAR_RESOURCE_DIR, {{"Roboto-Regular.ttf", TESSIVAR_FONT_FILE}});
-        ui.OpenWindow(nullptr);
-        ui.PaintAll();
-        picture = ui.GetSurface();
-        inspect(ui);
-    }
-    plugin->release();
-    return picture;
-}
-
-class EditorX11 : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        display_ = XOpenDisplay(nullptr);
-        ASSERT_NE(display_, nullptr) << "no X display (the test runs under xvfb-run)";
-        parent_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1400, 600, 0, 0, 0);
-        XMapWindow(display_, parent_);
-        XSync(display_, False);
-        instance_ = newInstance();
-        ASSERT_TRUE(instance_);
-    }
-    void TearDown() override {
-        if (view_) {
-            view_->removed();
-            view_->release();
-        }
-        instance_.reset();
-        if (display_) {
-            XDestroyWindow(display_, parent_);
-            XCloseDisplay(display_);
-        }
-    }
-
-    // Attaches the editor and pumps until its window has shown what it painted.
-    void open() {
-        view_ = instance_->controller()->createView("editor");
-        ASSERT_NE(view_, nullptr);
-        EXPECT_EQ(view_->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
-        EXPECT_EQ(view_->isPlatformTypeSupported(kPlatformTypeHWND), kResultFalse);
-        ASSERT_EQ(view_->setFrame(&frame_), kResultOk);
-        ASSERT_EQ(view_->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(parent_)),
-                                  kPlatformTypeX11EmbedWindowID),
-                  kResultOk);
-        frame_.pump(std::chrono::milliseconds(500));
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        XQueryTree(display_, parent_, &root, &parent, &children, &count);
-        ASSERT_EQ(count, 1u) << "the editor's window";
-        child_ = children[0];
-        XFree(children);
-    }
-
-    PixelImage windowPixels() {
-        XWindowAttributes attributes{};
-        XGetWindowAttributes(display_, child_, &attributes);
-        XSync(display_, False);
-        XImage* image = XGetImage(display_, child_, 0, 0, static_cast<unsigned>(attributes.width),
-                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-        PixelImage pixels(attributes.width, attributes.height);
-        for (int y = 0; image && y < attributes.height; ++y)
-            for (int x = 0; x < attributes.width; ++x)
-                pixels.Row(y)[x] = static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
-        EXPECT_NE(image, nullptr);
-        if (image) XDestroyImage(image);
-        return pixels;
-    }
-
-    void click(int x, int y) {
-        for (const int type : {ButtonPress, ButtonRelease}) {
-            XEvent event{};
-            event.xbutton.type = type;
-            event.xbutton.display = display_;
-            event.xbutton.window = child_;
-            event.xbutton.root = DefaultRootWindow(display_);
-            event.xbutton.time = type == ButtonPress ? 1000 : 1050;
-            event.xbutton.x = x, event.xbutton.y = y;
-            event.xbutton.button = Button1;
-            event.xbutton.state = type == ButtonPress ? 0 : Button1Mask;
-            event.xbutton.same_screen = True;
-            XSendEvent(display_, child_, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
-                       &event);
-        }
-        XFlush(display_);
-        frame_.pump(std::chrono::milliseconds(300));
-    }
-
-    Display* display_ = nullptr;
-    Window parent_ = 0, child_ = 0;
-    host::ComPtr<host::RunLoopFrame> frameObject_ =
-        host::ComPtr<host::RunLoopFrame>::adopt(new host::RunLoopFrame);
-    host::RunLoopFrame& frame_ = *frameObject_.get();
-    std::unique_ptr<PluginInstance> instance_;
-    IPlugView* view_ = nullptr;
-};
+using namespace editor_x11;
 
 TEST_F(EditorX11, ShowsWhatTheCompositorDrawsAndAClickOnAnArrowStepsTheSlot) {
     IRECT nextC;

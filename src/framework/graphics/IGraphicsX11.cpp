@@ -1,5 +1,9 @@
 #include "IGraphicsX11.h"
 
+#include "TooltipPicture.h"
+#include "X11DropTarget.h"
+#include "X11ErrorTrap.h"
+#include "X11TooltipWindow.h"
 #include "vst3/ComObject.h"
 #include "vst3/PlugView.h"
 #include "vst3/RunLoop.h"
@@ -10,6 +14,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -45,15 +50,10 @@ struct IGraphicsX11::X {
     bool sharedMemory = false;
     XImage* shared = nullptr;
     XShmSegmentInfo segment{};
+    std::unique_ptr<X11TooltipWindow> tooltip;
 };
 
 namespace {
-
-bool gAttachFailed = false;
-int noteAttachFailure(Display*, XErrorEvent*) {
-    gAttachFailed = true;
-    return 0;
-}
 
 void freeSharedImage(IGraphicsX11::X& x) {
     if (!x.shared) return;
@@ -81,12 +81,8 @@ bool makeSharedImage(IGraphicsX11::X& x, int width, int height) {
     }
     x.segment.shmaddr = image->data = static_cast<char*>(memory);
     x.segment.readOnly = False;
-    // A server elsewhere refuses with an error, which must not reach the host's handler (Xlib's own
-    // ends the process): the handler is ours only for this round trip.
-    gAttachFailed = false;
-    XErrorHandler previous = XSetErrorHandler(noteAttachFailure);
-    const bool attached = XShmAttach(x.display, &x.segment) && (XSync(x.display, False), !gAttachFailed);
-    XSetErrorHandler(previous);
+    // A server elsewhere refuses with an error.
+    const bool attached = x11::succeeds(x.display, [&] { return XShmAttach(x.display, &x.segment) != 0; });
     // Gone once both sides have let go.
     shmctl(x.segment.shmid, IPC_RMID, nullptr);
     if (!attached) {
@@ -161,8 +157,9 @@ class IGraphicsX11::Watch final : public IEventHandler {
 };
 
 IGraphicsX11::IGraphicsX11(::IPluginBase& delegate, int w, int h, int fps, float scale,
-                           const EmbeddedResource* resources)
-    : IGraphics(delegate, w, h, fps, scale), mResources(resources) {}
+                           const EmbeddedResource* resources, std::string tooltipFont)
+    : IGraphics(delegate, w, h, fps, scale), mResources(resources), mTooltipFont(std::move(tooltipFont)),
+      mDropTarget(std::make_unique<X11DropTarget>(*this)) {}
 
 IGraphicsX11::~IGraphicsX11() {
     PlatformCloseWindow();
@@ -236,9 +233,13 @@ void* IGraphicsX11::PlatformOpenWindow(void* parent) {
         XCloseDisplay(display);
         return nullptr;
     }
-    mX = new X{display, window, parentAttributes.visual, parentAttributes.depth,
-               XCreateGC(display, window, 0, nullptr)};
+    mX = new X;
+    mX->display = display, mX->window = window;
+    mX->visual = parentAttributes.visual, mX->depth = parentAttributes.depth;
+    mX->gc = XCreateGC(display, window, 0, nullptr);
     mX->sharedMemory = XShmQueryExtension(display) && makeSharedImage(*mX, WindowWidth(), WindowHeight());
+    mX->tooltip = std::make_unique<X11TooltipWindow>(display, window, mX->visual, mX->depth);
+    mDropTarget->Open(display, window);
     XMapWindow(display, window);
     XFlush(display);
 
@@ -258,7 +259,11 @@ void IGraphicsX11::PlatformCloseWindow() {
         mHandler->release();
         mHandler = nullptr;
     }
+    mDropTarget->Close();
+    mTooltipText.clear();
+    mTooltipWaits = false;
     if (!mX) return;
+    mX->tooltip.reset();
     freeSharedImage(*mX);
     XFreeGC(mX->display, mX->gc);
     XDestroyWindow(mX->display, mX->window);
@@ -279,6 +284,11 @@ void IGraphicsX11::OnTimer() {
     // then the descriptor stays quiet: the queue is looked at on every frame too.
     HandleEvents();
     if (!mX) return;
+    if (mTooltipWaits && std::chrono::steady_clock::now() >= mTooltipDue) {
+        mTooltipWaits = false;
+        mX->tooltip->Show(PaintTooltip(GetFont(mTooltipFont), mTooltipText, std::max(GetScreenScale(), 1.f)),
+                          mPointerRootX, mPointerRootY);
+    }
     OnFrame();
     if (IsDirty()) {
         const PixelRect bounds = PaintDirty();
@@ -323,6 +333,7 @@ void IGraphicsX11::HandleEvents() {
     while (mX && XPending(mX->display) > 0) {
         XEvent event;
         XNextEvent(mX->display, &event);
+        if (mDropTarget->HandleEvent(event)) continue;
         const float scale = GetTotalScale();
         switch (event.type) {
         case Expose:
@@ -333,6 +344,7 @@ void IGraphicsX11::HandleEvents() {
             const float x = static_cast<float>(event.xbutton.x) / scale;
             const float y = static_cast<float>(event.xbutton.y) / scale;
             mLastX = x, mLastY = y;
+            HideTooltip();
             if (event.xbutton.button == Button1) {
                 const bool twice = event.xbutton.time - mLastPressTime <= kDoubleClickMs &&
                                    std::abs(x - mLastPressX) * scale <= kDoubleClickDistance &&
@@ -361,6 +373,7 @@ void IGraphicsX11::HandleEvents() {
             const float y = static_cast<float>(event.xmotion.y) / scale;
             const float dX = x - mLastX, dY = y - mLastY;
             mLastX = x, mLastY = y;
+            UpdateTooltip(x, y, event.xmotion.x_root, event.xmotion.y_root);
             if ((event.xmotion.state & Button1Mask) && GetCapturedControl())
                 OnMouseDrag(x, y, dX, dY, modifiers(event.xmotion.state, true, false));
             else
@@ -368,6 +381,7 @@ void IGraphicsX11::HandleEvents() {
             break;
         }
         case LeaveNotify:
+            HideTooltip(true);
             if (!GetCapturedControl()) OnMouseOut();
             break;
         default:
@@ -375,4 +389,22 @@ void IGraphicsX11::HandleEvents() {
         }
     }
     if (mX) XFlush(mX->display);
+}
+
+// --- Tooltip: shown where the pointer rests, once the frame timer finds the delay over ---
+
+void IGraphicsX11::UpdateTooltip(float x, float y, int rootX, int rootY) {
+    mPointerRootX = rootX, mPointerRootY = rootY;
+    WideString text = GetTooltip(x, y);
+    if (text == mTooltipText) return;
+    HideTooltip(true);
+    mTooltipText = std::move(text);
+    mTooltipWaits = !mTooltipText.empty();
+    mTooltipDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTooltipDelayMs);
+}
+
+void IGraphicsX11::HideTooltip(bool forget) {
+    mTooltipWaits = false;
+    if (forget) mTooltipText.clear();
+    if (mX) mX->tooltip->Hide();
 }

@@ -3,12 +3,20 @@
 // and frame timer run through the host's run loop (IRunLoop, from the view's frame), so that only the
 // host's UI thread touches X. Each repaint goes to the window in one image transfer: through memory
 // shared with the server (MIT-SHM) where it can, else XPutImage. Resources are files
-// built into the module.
+// built into the module. As on Windows, the context's tooltips show after the pointer rests (counted on
+// the frame timer) in a window of their own, and files dragged from the file manager (XDND) reach it.
+//
+// The only place where the editor calls Xlib (with its tooltip window and drop target).
 #include "EmbeddedResource.h"
 #include "IGraphics.h"
 
+#include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
+#include <string>
+
+class X11DropTarget;
 
 namespace vst3 {
 class IRunLoop;
@@ -16,9 +24,13 @@ class IRunLoop;
 
 class IGraphicsX11 : public IGraphics {
   public:
-    // `resources`: ended by an entry without a name.
-    IGraphicsX11(IPluginBase& delegate, int w, int h, int fps, float scale,
-                 const EmbeddedResource* resources);
+    // How long the pointer rests before its tooltip shows (as on Windows).
+    static constexpr int kTooltipDelayMs = 500;
+
+    // `resources`: ended by an entry without a name. Tooltips are written in the font loaded as
+    // `tooltipFont`.
+    IGraphicsX11(IPluginBase& delegate, int w, int h, int fps, float scale, const EmbeddedResource* resources,
+                 std::string tooltipFont);
     ~IGraphicsX11() override;
 
     void SetHostFrame(vst3::IPlugFrame* frame) override;
@@ -45,6 +57,11 @@ class IGraphicsX11 : public IGraphics {
     void HandleEvents(); // [UI] what the connection has, then the flush
     void OnTimer();      // [UI] the frame: parameters, overlay, repaint
     void Present(const PixelRect& area);
+    // The text for the pointer at (x, y), at (rootX, rootY) on the screen: shown once it rests, hidden
+    // at once when it changes.
+    void UpdateTooltip(float x, float y, int rootX, int rootY);
+    // Hides the tip (a press); `forget`: the pointer left, the text goes too.
+    void HideTooltip(bool forget = false);
     // [UI] Stops watching `which`; `closing`: the window goes first, and its owner hears so.
     void EndWatch(std::map<int, Watch*>::iterator which, bool closing);
 
@@ -57,4 +74,12 @@ class IGraphicsX11 : public IGraphics {
     float mLastX = 0.f, mLastY = 0.f;
     unsigned long mLastPressTime = 0; // X server time of the last left press, for double-clicks
     float mLastPressX = -1e9f, mLastPressY = -1e9f;
+    // The tooltip: its text where the pointer is, and when it is to show (if it waits to).
+    std::string mTooltipFont;
+    WideString mTooltipText;
+    bool mTooltipWaits = false;
+    std::chrono::steady_clock::time_point mTooltipDue;
+    int mPointerRootX = 0, mPointerRootY = 0;
+    // Lives as long as the context: a drop may close the window from inside the drop target.
+    std::unique_ptr<X11DropTarget> mDropTarget;
 };
