@@ -63,7 +63,7 @@ TEST_F(EditorX11, APointerRestingOnAPanelShowsItsTooltipBesideItUntilItLeaves) {
     const auto moved = std::chrono::steady_clock::now();
     ASSERT_TRUE(pumpUntil([&] { return shownTooltip(display_) != 0; }));
     EXPECT_GE(std::chrono::steady_clock::now() - moved,
-              std::chrono::milliseconds(IGraphicsX11::kTooltipDelayMs));
+              std::chrono::milliseconds(kTooltipDelayMs));
 
     // The slot's text as the painter draws it, below and to the right of the pointer.
     const Window tip = shownTooltip(display_);

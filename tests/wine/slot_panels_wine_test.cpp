@@ -5,6 +5,7 @@
 #include "editor/SlotPanels.h"
 #include "editor_recording_plugin.h"
 #include "framework/graphics/IGraphicsWin.h"
+#include "framework/graphics/TooltipMetrics.h"
 #include "platform/AudioFileLibraryName.h"
 #include "slot_panels_checks.h"
 #include "slot_panels_scene.h"
@@ -121,7 +122,7 @@ TEST_F(PanelsWindow, APointerRestingOnAPanelShowsItsPathAndWhatIsWrong) {
     // Over a button there is none: not even once the window's timers have run well past the delay
     // after which a tip would show.
     pointTo({72, 285});
-    const DWORD due = GetTickCount() + 2 * IGraphicsWin::kTooltipDelayMs;
+    const DWORD due = GetTickCount() + 2 * kTooltipDelayMs;
     {
         const RetrievedMessages ticks(WM_TIMER, host.hwnd());
         ASSERT_TRUE(

@@ -1,6 +1,7 @@
 #include "IGraphicsWin.h"
 
 #include "FileDropTarget.h"
+#include "TooltipMetrics.h"
 
 #include <windows.h>
 
@@ -14,7 +15,6 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"TessivarEditorWindow";
 constexpr UINT_PTR kTooltipTimer = 2;
-constexpr int kTooltipMaxWidth = 480;
 
 // Windows of our class that exist. A DLL's window classes survive its unloading, so the class is
 // registered with the first window and unregistered with the last.

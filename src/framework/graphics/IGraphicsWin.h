@@ -19,8 +19,6 @@ class IGraphicsWin final : public IGraphics {
   public:
     // The id of the frame timer's WM_TIMER messages.
     static constexpr unsigned kFrameTimer = 1;
-    // How long the pointer rests before its tooltip shows.
-    static constexpr unsigned kTooltipDelayMs = 500;
 
     IGraphicsWin(IPluginBase& delegate, int w, int h, int fps, float scale);
     ~IGraphicsWin() override;

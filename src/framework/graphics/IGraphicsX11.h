@@ -24,9 +24,6 @@ class IRunLoop;
 
 class IGraphicsX11 : public IGraphics {
   public:
-    // How long the pointer rests before its tooltip shows (as on Windows).
-    static constexpr int kTooltipDelayMs = 500;
-
     // `resources`: ended by an entry without a name. Tooltips are written in the font loaded as
     // `tooltipFont`.
     IGraphicsX11(IPluginBase& delegate, int w, int h, int fps, float scale, const EmbeddedResource* resources,

@@ -4,13 +4,12 @@
 // tooltips of the editor wrap at. In screen pixels: the draw scale leaves it alone, as on Windows.
 #include "FontFace.h"
 #include "PixelImage.h"
+#include "TooltipMetrics.h"
 #include "platform/WideString.h"
 
 #include <string>
 #include <vector>
 
-// Where lines wrap, at screen scale 1 (as the Windows editor's tooltip).
-constexpr int kTooltipMaxWidth = 480;
 // The text's em size, at screen scale 1.
 constexpr float kTooltipTextSize = 12.f;
 

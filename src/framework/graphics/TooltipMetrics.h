@@ -1,0 +1,7 @@
+#pragma once
+// How the editor's tooltips behave, the same on every window system.
+
+// How long the pointer rests before its tooltip shows.
+constexpr unsigned kTooltipDelayMs = 500;
+// Where a tooltip's lines wrap, in pixels at screen scale 1.
+constexpr int kTooltipMaxWidth = 480;
