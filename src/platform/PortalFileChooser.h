@@ -1,8 +1,8 @@
 #pragma once
 // The desktop's own file chooser through the XDG desktop portal (org.freedesktop.portal.FileChooser) on
 // the session bus. Nothing here waits for the user: the request goes out at once, and its answer is read
-// whenever the connection's descriptor is readable. libdbus is loaded at run time, so that the module
-// needs no more than before where there is no bus. Linux only.
+// whenever the connection's descriptor is readable. libdbus is loaded at run time: the module does not
+// need it to load, and where it is missing the other choosers are asked. Linux only.
 #include <memory>
 #include <string>
 #include <vector>
