@@ -1,22 +1,39 @@
-// On Linux the desktop's own chooser is another program: zenity (GNOME and most others), else kdialog
-// (KDE). It runs beside the host; its answer arrives through the open editor on the host's run loop, so
-// the host's UI thread never waits for the user.
+// On Linux the desktop's own chooser: through the desktop portal where one runs on the session bus, else
+// another program, zenity (GNOME and most others) or kdialog (KDE). Either runs beside the host; its
+// answer arrives through the open editor on the host's run loop, so the host's UI thread never waits for
+// the user.
 #include "AudioFilePattern.h"
 #include "SampleFileChoice.h"
 
 #include "framework/graphics/IGraphics.h"
 #include "platform/ChildProgram.h"
+#include "platform/MessageBox.h"
+#include "platform/PortalFileChooser.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
-// The audio extensions as the choosers write a filter: "*.wav *.aif ...".
+// The audio extensions, one glob each: "*.wav", "*.aif", ...
+std::vector<std::string> audioGlobs() {
+    std::vector<std::string> globs(1);
+    for (const wchar_t* c = kAudioFilePattern; *c; ++c) {
+        if (*c == L';')
+            globs.emplace_back();
+        else
+            globs.back() += static_cast<char>(*c);
+    }
+    return globs;
+}
+
+// As the choosers' command lines write them: "*.wav *.aif ...".
 std::string audioPatterns() {
     std::string patterns;
-    for (const wchar_t* c = kAudioFilePattern; *c; ++c)
-        patterns += *c == L';' ? ' ' : static_cast<char>(*c);
+    for (const std::string& glob : audioGlobs())
+        patterns += (patterns.empty() ? "" : " ") + glob;
     return patterns;
 }
 
@@ -26,7 +43,20 @@ std::string folderOf(const WideString& path) {
     return cut == WideString::npos ? std::string() : platform::toUtf8(path.substr(0, cut + 1));
 }
 
-platform::ChildProgram startChooser(const std::string& folder) {
+// Said once per process, where a Linux user sees it: the host's error stream.
+void reportNoChooser() {
+    static bool reported = false;
+    if (reported) return;
+    reported = true;
+    platform::showMessageBox(
+        u"File Chooser Error",
+        u"No file chooser was found: no desktop portal answers on the session bus, and neither zenity nor "
+        u"kdialog is installed.\nInstall xdg-desktop-portal with the back-end of your desktop (such as "
+        u"xdg-desktop-portal-gtk or xdg-desktop-portal-kde), zenity or kdialog.\nThen press the note key "
+        u"again.");
+}
+
+platform::ChildProgram startChooserProgram(const std::string& folder) {
     const std::string patterns = audioPatterns();
     std::vector<std::string> zenity{"--file-selection", "--file-filter=Audio files | " + patterns,
                                     "--file-filter=WAV | *.wav", "--file-filter=All files | *"};
@@ -38,17 +68,16 @@ platform::ChildProgram startChooser(const std::string& folder) {
                                         patterns + "|Audio files\n*.wav|WAV\n*|All files"});
 }
 
-struct Chooser {
+struct ProgramChooser {
     platform::ChildProgram child;
     std::string output;
 };
 
-} // namespace
-
-void chooseSampleFileFrom(IGraphics* ui, const WideString& currentPath, SampleFileChosen done) {
-    auto chooser = std::make_shared<Chooser>();
-    if (ui) chooser->child = startChooser(folderOf(currentPath));
+void chooseWithProgram(IGraphics* ui, const std::string& folder, SampleFileChosen done) {
+    auto chooser = std::make_shared<ProgramChooser>();
+    chooser->child = startChooserProgram(folder);
     if (chooser->child.pid < 0) {
+        reportNoChooser();
         done(std::nullopt);
         return;
     }
@@ -74,4 +103,74 @@ void chooseSampleFileFrom(IGraphics* ui, const WideString& currentPath, SampleFi
         platform::stopChildProgram(chooser->child);
         done(std::nullopt);
     }
+}
+
+struct PortalChooser {
+    std::unique_ptr<platform::PortalFileRequest> request;
+    std::string folder;
+};
+
+// What the portal's state means for the pick; true once it is settled.
+bool settle(IGraphics* ui, PortalChooser& chooser, const SampleFileChosen& done) {
+    platform::PortalFileRequest& request = *chooser.request;
+    const platform::PortalFileRequest::State state = request.poll();
+    if (state == platform::PortalFileRequest::State::kWaiting) return false;
+    ui->Unwatch(request.descriptor());
+    const std::string path = request.path();
+    chooser.request.reset(); // off the bus
+    if (state == platform::PortalFileRequest::State::kUnavailable)
+        chooseWithProgram(ui, chooser.folder, done);
+    else if (state == platform::PortalFileRequest::State::kPicked)
+        done(platform::fromUtf8(path));
+    else
+        done(std::nullopt);
+    return true;
+}
+
+// False when there is no session bus to ask; otherwise `done` is called as for the other choosers (the
+// programs are asked when it turns out that no portal answers).
+bool chooseWithPortal(IGraphics* ui, const std::string& folder, const SampleFileChosen& done) {
+    platform::PortalOpenFile open;
+    if (const unsigned long owner = ui->DialogOwnerWindow()) {
+        char window[32];
+        std::snprintf(window, sizeof window, "x11:%lx", owner);
+        open.parentWindow = window;
+    }
+    open.title = "Open"; // as the Windows dialog calls itself
+    // The portal wants the folder itself, without the separator after it.
+    open.folder = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
+    open.filters = {{"Audio files", audioGlobs()}, {"WAV", {"*.wav"}}, {"All files", {"*"}}};
+    open.currentFilter = 0;
+    auto chooser = std::make_shared<PortalChooser>();
+    chooser->request = platform::PortalFileRequest::open(open);
+    if (!chooser->request) return false;
+    chooser->folder = folder;
+    const bool watched = ui->WatchReadable(chooser->request->descriptor(), [chooser, ui, done](bool closing) {
+        if (!chooser->request) return;
+        if (closing) { // the editor closed first: the portal closes its chooser too
+            chooser->request.reset();
+            done(std::nullopt);
+            return;
+        }
+        settle(ui, *chooser, done);
+    });
+    if (!watched) {
+        chooser->request.reset();
+        done(std::nullopt);
+        return true;
+    }
+    // An answer may have come in already (an error from a bus without a portal) while the call went out.
+    settle(ui, *chooser, done);
+    return true;
+}
+
+} // namespace
+
+void chooseSampleFileFrom(IGraphics* ui, const WideString& currentPath, SampleFileChosen done) {
+    if (!ui) {
+        done(std::nullopt);
+        return;
+    }
+    const std::string folder = folderOf(currentPath);
+    if (!chooseWithPortal(ui, folder, done)) chooseWithProgram(ui, folder, done);
 }

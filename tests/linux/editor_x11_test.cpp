@@ -1,16 +1,24 @@
 // The editor of the real module in an X11 window (run under Xvfb), as a Linux host shows it: attached to a
 // window of ours with a frame that lends its run loop. It draws what the compositor draws for a fresh
-// instance, and a click on an arrow steps the slot.
+// instance, a click on an arrow steps the slot, and the note key asks the desktop's file chooser.
 #include "editor_x11_fixture.h"
 #include "framework/graphics/ImageDecode.h"
+#include "platform/ChildProgram.h"
 #include "testing/ChildProcess.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -54,9 +62,45 @@ TEST_F(EditorX11, ShowsWhatTheCompositorDrawsAndAClickOnAnArrowStepsTheSlot) {
     view_ = nullptr;
 }
 
-// The note key runs the desktop's chooser (here a stand-in zenity that answers after a while) without
-// holding up the host's UI thread, opens it in the slot's folder with the audio types, and loads the
-// pick; a cancel keeps the file.
+// Sets (a value) or removes (none) environment variables for as long as it lives.
+class ScopedEnvironment {
+  public:
+    using Changes = std::vector<std::pair<std::string, std::optional<std::string>>>;
+    explicit ScopedEnvironment(const Changes& changes) {
+        for (const auto& [name, value] : changes) {
+            const char* old = std::getenv(name.c_str());
+            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+            set(name, value);
+        }
+    }
+    ~ScopedEnvironment() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+            set(it->first, it->second);
+    }
+
+  private:
+    static void set(const std::string& name, const std::optional<std::string>& value) {
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+    Changes saved_;
+};
+
+// Neither the session bus that the desktop announces nor systemd's per-user one.
+const ScopedEnvironment::Changes kNoSessionBus{{"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
+                                               {"XDG_RUNTIME_DIR", std::nullopt}};
+
+std::string contentsOf(const std::string& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Where no desktop portal answers, the note key runs the desktop's chooser program (here a stand-in
+// zenity that answers after a while) without holding up the host's UI thread, opens it in the slot's
+// folder with the audio types, and loads the pick; a cancel keeps the file. The test's session bus has no
+// portal; the last case has no bus at all.
 TEST_F(EditorX11, TheNoteKeyAsksTheDesktopsChooserWithoutBlockingTheHost) {
     host::testing::TemporaryFolder folder;
     for (const char* name : {"a.wav", "b.wav"})
@@ -70,39 +114,137 @@ TEST_F(EditorX11, TheNoteKeyAsksTheDesktopsChooserWithoutBlockingTheHost) {
         std::filesystem::permissions(bin + "/zenity", std::filesystem::perms::owner_all);
     };
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (bin + ":" + path).c_str(), 1);
+    const ScopedEnvironment withFakeZenity({{"PATH", bin + ":" + path}});
     ASSERT_TRUE(instance_->restoreState(host::testing::stateWithSlots({{0, folder.file("a.wav")}})));
     ASSERT_TRUE(instance_->setupProcessing(48000, 512, kSample32));
-    IRECT noteC;
-    compositorPicture([&](IGraphics& ui) { noteC = ui.GetControlWithTag(1)->GetRECT(); });
     ASSERT_NO_FATAL_FAILURE(open());
-    const auto savedPath = [&] {
-        EXPECT_TRUE(host::testing::waitForLoads(*instance_));
-        std::vector<uint8_t> saved;
-        EXPECT_TRUE(instance_->saveState(saved));
-        return saved;
-    };
 
     const struct {
         const char* answer;
         int status;
+        bool bus;
         const char* expected;
-    } cases[] = {{"b.wav", 0, "b.wav"}, {"a.wav", 1, "b.wav"}, {"a.wav", 0, "a.wav"}}; // pick, cancel, pick
+    } cases[] = {{"b.wav", 0, true, "b.wav"}, {"a.wav", 1, true, "b.wav"}, {"a.wav", 0, false, "a.wav"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.answer) + " " + std::to_string(c.status));
+        SCOPED_TRACE(std::string(c.answer) + " " + std::to_string(c.status) + (c.bus ? " bus" : " no bus"));
+        const ScopedEnvironment withoutBus(c.bus ? ScopedEnvironment::Changes{} : kNoSessionBus);
         fakeZenity(folder.file(c.answer), c.status);
-        const auto pressed = std::chrono::steady_clock::now();
-        click(static_cast<int>((noteC.L + noteC.R) / 2), static_cast<int>((noteC.T + noteC.B) / 2));
-        // The click came back while the chooser is still open.
-        EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(900));
+        EXPECT_TRUE(pressNoteKeyWithoutWaiting());
         frame_.pump(std::chrono::milliseconds(1500));
-        EXPECT_EQ(savedPath(), host::testing::stateWithSlots({{0, folder.file(c.expected)}}));
-        std::ifstream given(arguments);
-        const std::string text{std::istreambuf_iterator<char>(given), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(savedState(), host::testing::stateWithSlots({{0, folder.file(c.expected)}}));
+        const std::string text = contentsOf(arguments);
         EXPECT_NE(text.find("--filename=" + folder.path() + "/\n"), std::string::npos) << text;
         EXPECT_NE(text.find("--file-filter=Audio files | *.wav *.aif "), std::string::npos) << text;
     }
-    setenv("PATH", path.c_str(), 1);
+}
+
+// With no chooser at all, the note key acts as a cancel and says once, on the error stream, what to
+// install.
+TEST_F(EditorX11, WithoutAnyChooserTheNoteKeySaysOnceWhatToInstall) {
+    host::testing::TemporaryFolder folder;
+    ASSERT_TRUE(host::testing::writeTestSample(folder.file("a.wav"), host::testing::makeTestSample(1, 100)));
+    const ScopedEnvironment withoutChoosers({{"PATH", folder.makeFolder("bin")}});
+    const ScopedEnvironment withoutBus(kNoSessionBus);
+    ASSERT_TRUE(instance_->restoreState(host::testing::stateWithSlots({{0, folder.file("a.wav")}})));
+    ASSERT_TRUE(instance_->setupProcessing(48000, 512, kSample32));
+    ASSERT_NO_FATAL_FAILURE(open());
+
+    const std::string errors = folder.file("errors.txt");
+    std::fflush(stderr);
+    const int errorStream = dup(STDERR_FILENO);
+    const int errorFile = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(errorFile, STDERR_FILENO);
+    for (int press = 0; press < 2; ++press)
+        pressNoteKeyWithoutWaiting();
+    std::fflush(stderr);
+    dup2(errorStream, STDERR_FILENO);
+    close(errorStream);
+    close(errorFile);
+
+    EXPECT_EQ(savedState(), host::testing::stateWithSlots({{0, folder.file("a.wav")}}));
+    const std::string said = contentsOf(errors);
+    const std::string message = "File Chooser Error: No file chooser was found";
+    EXPECT_NE(said.find(message), std::string::npos) << said;
+    EXPECT_EQ(said.find(message, said.find(message) + 1), std::string::npos) << said;
+    for (const char* remedy : {"xdg-desktop-portal", "zenity", "kdialog"})
+        EXPECT_NE(said.find(remedy), std::string::npos) << remedy << " in " << said;
+}
+
+// A stand-in desktop portal on the test's session bus, for as long as it lives (stand_in_portal.py).
+class StandInPortal {
+  public:
+    StandInPortal(const std::string& record, const std::string& answer)
+        : child_(
+              platform::startChildProgram("/usr/bin/python3", {TESSIVAR_STAND_IN_PORTAL, record, answer})) {
+        std::string said;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        pollfd output{child_.output, POLLIN, 0};
+        while (child_.pid > 0 && said.find("ready\n") == std::string::npos &&
+               std::chrono::steady_clock::now() < until && ::poll(&output, 1, 100) >= 0)
+            if (!platform::readChildOutput(child_, said)) break;
+        ready_ = said.find("ready\n") != std::string::npos;
+    }
+    ~StandInPortal() { platform::stopChildProgram(child_); }
+    bool ready() const { return ready_; }
+
+  private:
+    platform::ChildProgram child_;
+    bool ready_ = false;
+};
+
+// Where a desktop portal runs, the note key asks its file chooser, for the editor's window, in the slot's
+// folder with the audio types, without holding up the host's UI thread: a local file's URI is loaded; a
+// cancel, or anything but a local file, keeps the slot's file; closing the editor closes the chooser.
+TEST_F(EditorX11, TheNoteKeyAsksTheDesktopPortalWithoutBlockingTheHost) {
+    ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr)
+        << "no session bus (runs under dbus-run-session)";
+    host::testing::TemporaryFolder folder;
+    for (const char* name : {"a.wav", "b \u00e9.wav"})
+        ASSERT_TRUE(host::testing::writeTestSample(folder.file(name), host::testing::makeTestSample(1, 100)));
+    const std::string record = folder.file("record.txt"), answer = folder.file("answer.txt");
+    StandInPortal portal(record, answer);
+    ASSERT_TRUE(portal.ready());
+    ASSERT_TRUE(instance_->restoreState(host::testing::stateWithSlots({{0, folder.file("a.wav")}})));
+    ASSERT_TRUE(instance_->setupProcessing(48000, 512, kSample32));
+    ASSERT_NO_FATAL_FAILURE(open());
+    char window[32];
+    std::snprintf(window, sizeof window, "x11:%lx", static_cast<unsigned long>(parent_));
+
+    const std::string picked = "file://" + folder.path() + "/b%20%C3%A9.wav";
+    const struct {
+        std::string answer; // response code, URI
+        const char* expected;
+    } cases[] = {{"0\n" + picked, "b \u00e9.wav"},
+                 {"1\n", "b \u00e9.wav"},
+                 {"0\nsftp://elsewhere" + folder.path() + "/a.wav", "b \u00e9.wav"},
+                 {"0\nfile://localhost" + folder.path() + "/a.wav", "a.wav"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        std::ofstream(answer) << c.answer;
+        EXPECT_TRUE(pressNoteKeyWithoutWaiting());
+        frame_.pump(std::chrono::milliseconds(1500));
+        EXPECT_EQ(savedState(), host::testing::stateWithSlots({{0, folder.file(c.expected)}}));
+        const std::string asked = contentsOf(record);
+        for (const std::string& line :
+             {"parent_window " + std::string(window), std::string("title Open"), std::string("modal True"),
+              "folder '" + folder.path() + "\\x00'", std::string("filter Audio files: *.wav *.aif *.aifc "),
+              std::string("filter WAV: *.wav\n"), std::string("filter All files: *\n"),
+              std::string("current_filter Audio files: *.wav *.aif ")})
+            EXPECT_NE(asked.find(line), std::string::npos) << line << " in\n" << asked;
+    }
+
+    // The editor closes while the chooser is open.
+    std::ofstream(answer) << "0\n" << picked;
+    EXPECT_TRUE(pressNoteKeyWithoutWaiting());
+    view_->removed();
+    view_->release();
+    view_ = nullptr;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (contentsOf(record).find("closed /org/freedesktop/portal/desktop/request/") == std::string::npos &&
+           std::chrono::steady_clock::now() < until)
+        poll(nullptr, 0, 20);
+    EXPECT_NE(contentsOf(record).find("closed /org/freedesktop/portal/desktop/request/"), std::string::npos);
+    EXPECT_EQ(savedState(), host::testing::stateWithSlots({{0, folder.file("a.wav")}}));
 }
 
 // Our host program shows the same in a window of its own.

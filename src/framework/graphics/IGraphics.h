@@ -70,6 +70,9 @@ class IGraphics : public IEditorConnection {
     // where nothing can be watched.
     virtual bool WatchReadable(int, std::function<void(bool closing)>) { return false; }
     virtual void Unwatch(int) {}
+    // Linux: the X window that a dialog of another program should stay over (the top-level window that
+    // holds the editor); 0 while the editor is closed, and elsewhere.
+    virtual unsigned long DialogOwnerWindow() { return 0; }
 
     // --- Resources (looked up in the platform's resources by file name) ---
     // targetScale 0: the smallest whole number not below the screen scale. A variant of the file marked

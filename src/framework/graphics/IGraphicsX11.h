@@ -33,6 +33,7 @@ class IGraphicsX11 : public IGraphics {
     void SetHostFrame(vst3::IPlugFrame* frame) override;
     bool WatchReadable(int fd, std::function<void(bool closing)> onEvent) override;
     void Unwatch(int fd) override;
+    unsigned long DialogOwnerWindow() override;
 
     // Repaints sent to the window so far.
     int PutImageCount() const { return mPutImages; }

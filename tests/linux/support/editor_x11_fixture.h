@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace editor_x11 {
 
@@ -116,6 +117,23 @@ class EditorX11 : public ::testing::Test {
         }
         XFlush(display_);
         frame_.pump(std::chrono::milliseconds(300));
+    }
+
+    // Presses slot 0's note key; true if the press came back while a chooser that answers after a second
+    // is still open.
+    bool pressNoteKeyWithoutWaiting() {
+        IRECT noteC;
+        compositorPicture([&](IGraphics& ui) { noteC = ui.GetControlWithTag(1)->GetRECT(); });
+        const auto pressed = std::chrono::steady_clock::now();
+        click(static_cast<int>((noteC.L + noteC.R) / 2), static_cast<int>((noteC.T + noteC.B) / 2));
+        return std::chrono::steady_clock::now() - pressed < std::chrono::milliseconds(900);
+    }
+
+    std::vector<uint8_t> savedState() {
+        EXPECT_TRUE(host::testing::waitForLoads(*instance_));
+        std::vector<uint8_t> saved;
+        EXPECT_TRUE(instance_->saveState(saved));
+        return saved;
     }
 
     // Runs the host's run loop, and hands what comes on our own connection to `onEvent`, until `done`
