@@ -17,7 +17,21 @@
 
 namespace {
 
-// The audio extensions, one glob each: "*.wav", "*.aif", ...
+// `glob` matching in any letter case, as Windows' dialogs do ("*.wav" -> "*.[wW][aA][vV]"): the choosers
+// match globs exactly, and sample libraries often name their files "KICK.WAV".
+std::string anyLetterCase(const std::string& glob) {
+    std::string any;
+    for (const char c : glob) {
+        const char lower = static_cast<char>(c | 0x20);
+        if (lower >= 'a' && lower <= 'z')
+            any += std::string("[") + lower + static_cast<char>(lower - 0x20) + "]";
+        else
+            any += c;
+    }
+    return any;
+}
+
+// The audio extensions, one glob each: "*.[wW][aA][vV]", "*.[aA][iI][fF]", ...
 std::vector<std::string> audioGlobs() {
     std::vector<std::string> globs(1);
     for (const wchar_t* c = kAudioFilePattern; *c; ++c) {
@@ -26,10 +40,14 @@ std::vector<std::string> audioGlobs() {
         else
             globs.back() += static_cast<char>(*c);
     }
+    for (std::string& glob : globs)
+        glob = anyLetterCase(glob);
     return globs;
 }
 
-// As the choosers' command lines write them: "*.wav *.aif ...".
+const std::string kWavGlob = anyLetterCase("*.wav");
+
+// As the choosers' command lines write them: "*.[wW][aA][vV] *.[aA][iI][fF] ...".
 std::string audioPatterns() {
     std::string patterns;
     for (const std::string& glob : audioGlobs())
@@ -59,13 +77,13 @@ void reportNoChooser() {
 platform::ChildProgram startChooserProgram(const std::string& folder) {
     const std::string patterns = audioPatterns();
     std::vector<std::string> zenity{"--file-selection", "--file-filter=Audio files | " + patterns,
-                                    "--file-filter=WAV | *.wav", "--file-filter=All files | *"};
+                                    "--file-filter=WAV | " + kWavGlob, "--file-filter=All files | *"};
     if (!folder.empty()) zenity.push_back("--filename=" + folder);
     platform::ChildProgram child = platform::startChildProgram("zenity", zenity);
     if (child.pid >= 0) return child;
     return platform::startChildProgram("kdialog",
                                        {"--getopenfilename", folder.empty() ? std::string(".") : folder,
-                                        patterns + "|Audio files\n*.wav|WAV\n*|All files"});
+                                        patterns + "|Audio files\n" + kWavGlob + "|WAV\n*|All files"});
 }
 
 struct ProgramChooser {
@@ -139,7 +157,7 @@ bool chooseWithPortal(IGraphics* ui, const std::string& folder, const SampleFile
     open.title = "Open"; // as the Windows dialog calls itself
     // The portal wants the folder itself, without the separator after it.
     open.folder = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
-    open.filters = {{"Audio files", audioGlobs()}, {"WAV", {"*.wav"}}, {"All files", {"*"}}};
+    open.filters = {{"Audio files", audioGlobs()}, {"WAV", {kWavGlob}}, {"All files", {"*"}}};
     open.currentFilter = 0;
     auto chooser = std::make_shared<PortalChooser>();
     chooser->request = platform::PortalFileRequest::open(open);

@@ -7,6 +7,7 @@
 #include "testing/ChildProcess.h"
 
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,6 +94,30 @@ class ScopedEnvironment {
 const ScopedEnvironment::Changes kNoSessionBus{{"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
                                                {"XDG_RUNTIME_DIR", std::nullopt}};
 
+// The globs (separated by spaces) that follow `label` in `text`, up to the end of its line.
+std::vector<std::string> globsAfter(const std::string& text, const std::string& label) {
+    const size_t at = text.find(label);
+    std::vector<std::string> globs;
+    if (at == std::string::npos) return globs;
+    std::istringstream line(text.substr(at + label.size(), text.find('\n', at) - at - label.size()));
+    for (std::string glob; line >> glob;)
+        globs.push_back(glob);
+    return globs;
+}
+
+// The audio filter shows audio files whatever the letter case of their names, and nothing else.
+void expectAudioFilter(const std::vector<std::string>& globs) {
+    const auto shown = [&](const char* name) {
+        for (const std::string& glob : globs)
+            if (fnmatch(glob.c_str(), name, 0) == 0) return true;
+        return false;
+    };
+    for (const char* name : {"kick.wav", "KICK.WAV", "Snare.Flac", "loop.OGG", "take.aiff"})
+        EXPECT_TRUE(shown(name)) << name;
+    for (const char* name : {"notes.txt", "kick.wav.bak", "kick.wavx"})
+        EXPECT_FALSE(shown(name)) << name;
+}
+
 std::string contentsOf(const std::string& file) {
     std::ifstream in(file);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -134,7 +160,8 @@ TEST_F(EditorX11, TheNoteKeyAsksTheDesktopsChooserWithoutBlockingTheHost) {
         EXPECT_EQ(savedState(), host::testing::stateWithSlots({{0, folder.file(c.expected)}}));
         const std::string text = contentsOf(arguments);
         EXPECT_NE(text.find("--filename=" + folder.path() + "/\n"), std::string::npos) << text;
-        EXPECT_NE(text.find("--file-filter=Audio files | *.wav *.aif "), std::string::npos) << text;
+        expectAudioFilter(globsAfter(text, "--file-filter=Audio files | "));
+        EXPECT_NE(text.find("--file-filter=WAV | *.[wW][aA][vV]\n"), std::string::npos) << text;
     }
 }
 
@@ -227,10 +254,12 @@ TEST_F(EditorX11, TheNoteKeyAsksTheDesktopPortalWithoutBlockingTheHost) {
         const std::string asked = contentsOf(record);
         for (const std::string& line :
              {"parent_window " + std::string(window), std::string("title Open"), std::string("modal True"),
-              "folder '" + folder.path() + "\\x00'", std::string("filter Audio files: *.wav *.aif *.aifc "),
-              std::string("filter WAV: *.wav\n"), std::string("filter All files: *\n"),
-              std::string("current_filter Audio files: *.wav *.aif ")})
+              "folder '" + folder.path() + "\\x00'", std::string("filter WAV: *.[wW][aA][vV]\n"),
+              std::string("filter All files: *\n")})
             EXPECT_NE(asked.find(line), std::string::npos) << line << " in\n" << asked;
+        expectAudioFilter(globsAfter(asked, "filter Audio files: "));
+        EXPECT_EQ(globsAfter(asked, "current_filter Audio files: "),
+                  globsAfter(asked, "filter Audio files: "));
     }
 
     // The editor closes while the chooser is open.
