@@ -3,6 +3,7 @@
 #include "platform/PortalFileChooser.h"
 
 #include "platform/DynamicLibrary.h"
+#include "platform/FileUri.h"
 
 #include <dbus/dbus.h>
 #include <sys/stat.h>
@@ -208,35 +209,6 @@ std::string firstUri(const DBus& d, DBusMessageIter* results) {
     return {};
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// The local path a file URI names ("file:///home/me/a%20b.wav"), or empty for anything else.
-std::string pathOfFileUri(const std::string& uri) {
-    const std::string scheme = "file://";
-    if (uri.compare(0, scheme.size(), scheme) != 0) return {};
-    size_t at = scheme.size();
-    if (uri.compare(at, 9, "localhost") == 0) at += 9;
-    if (at >= uri.size() || uri[at] != '/') return {}; // another host's file
-    std::string path;
-    for (; at < uri.size(); ++at) {
-        if (uri[at] != '%') {
-            path += uri[at];
-            continue;
-        }
-        const int high = at + 2 < uri.size() ? hexDigit(uri[at + 1]) : -1;
-        const int low = high >= 0 ? hexDigit(uri[at + 2]) : -1;
-        if (low < 0 || (high == 0 && low == 0)) return {}; // malformed, or a NUL that would cut the path
-        path += static_cast<char>(high * 16 + low);
-        at += 2;
-    }
-    return path;
-}
-
 } // namespace
 
 struct PortalFileRequest::Connection {
@@ -365,7 +337,7 @@ void PortalFileRequest::take(void* received) {
         d.dbus_message_iter_next(&results);
     }
     // 1: the user cancelled; 2: the chooser ended otherwise. Both are a cancel.
-    mPath = response == 0 ? pathOfFileUri(firstUri(d, &results)) : std::string();
+    mPath = response == 0 ? localPathOfFileUri(firstUri(d, &results)).value_or(std::string()) : std::string();
     mState = mPath.empty() ? State::kCancelled : State::kPicked;
 }
 
