@@ -6,9 +6,9 @@
 # frame on, and silence elsewhere. Everything Ardour writes stays in a scratch home.
 #
 # Ardour 7.3 itself sometimes corrupts its heap around an export, with or without any plug-in in the
-# session: it then aborts or crashes, mostly while it closes the session. So:
-#  - a step that printed "done" has its work on disk; a crash after that is Ardour's teardown and is let
-#    pass (the export's every frame is still checked);
+# session: it then aborts or crashes, during the export or while it closes the session. So:
+#  - a step that printed "done" has its work on disk (the script then exits without closing the session);
+#    a crash after that is let pass (the export's every frame is still checked);
 #  - a step that Ardour ends by a signal or the timeout before "done" is run again, from scratch, at most
 #    twice;
 #  - anything else fails at once: a step that reports an error, and every export whose sound is wrong.

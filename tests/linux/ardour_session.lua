@@ -9,7 +9,8 @@
 --     opens the session and exports its range from the master bus, with Ardour's own export, in the export
 --     format of that ID (a preset in Ardour's user configuration), to <export-folder>/export.wav.
 --
--- Each step prints "ardour_session.lua: done" once its work is on disk, before Ardour closes the session.
+-- Each step prints "ardour_session.lua: done" once its work is on disk, and then ends without closing the
+-- session.
 local step, folder, name = arg[1], arg[2], arg[3]
 
 local function fail(message)
@@ -64,10 +65,12 @@ end
 if not opened then fail("no session in " .. folder) end
 
 local ok, err = pcall(step == "make" and make or export, arg[4], arg[5])
-if ok then
-    print("ardour_session.lua: done")
-    io.stdout:flush()
+if not ok then
+    close_session()
+    fail(tostring(err))
 end
-close_session()
-if not ok then fail(tostring(err)) end
-quit()
+print("ardour_session.lua: done")
+io.stdout:flush()
+-- Everything is on disk. Ardour's teardown of a session that has exported often crashes (see
+-- ardour_export_test.sh), and the test needs nothing from it.
+os.exit(0)
