@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every test, in the four builds: native with AddressSanitizer + UBSan, native with ThreadSanitizer,
 # Windows under Wine (prefix and Xvfb brought up and torn down by scripts/with-wine), and the Linux
-# product (its module in our host and in Ardour's scanner).
+# product (its module in our host, in Ardour's scanner and in a headless Ardour session's export).
 # Usage: test.sh [asan] [tsan] [win] [linux]   (default: all four)
 # Prepares the machine first (scripts/setup.sh). Goes on after a failure so that the summary is
 # complete; exits non-zero if anything failed.
