@@ -35,14 +35,7 @@ TEST_F(EditorX11, ShowsWhatTheCompositorDrawsAndAClickOnAnArrowStepsTheSlot) {
     EXPECT_EQ(frame_.eventHandlers(), 1u);
     EXPECT_EQ(frame_.timers(), 1u);
 
-    const PixelImage shown = windowPixels();
-    ASSERT_EQ(shown.width, expected.width);
-    ASSERT_EQ(shown.height, expected.height);
-    int differing = 0;
-    for (int y = 0; y < shown.height; ++y)
-        for (int x = 0; x < shown.width; ++x)
-            if (shown.Row(y)[x] != (expected.Row(y)[x] & 0xFFFFFF)) ++differing;
-    EXPECT_EQ(differing, 0) << std::hex << shown.Row(100)[100] << " " << expected.Row(100)[100];
+    EXPECT_EQ(differingPixels(windowPixels(), expected), 0);
 
     // Slot 0 holds the first of two files; its next arrow steps to the second.
     host::testing::TemporaryFolder folder;
@@ -286,14 +279,7 @@ TEST_F(EditorX11, TheHostProgramsScreenshotIsWhatTheCompositorDraws) {
     ASSERT_EQ(child.exitCode, 0) << child.output;
     std::ifstream file(png, std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    const PixelImage shown = DecodePng(bytes.data(), bytes.size());
-    ASSERT_EQ(shown.width, expected.width);
-    ASSERT_EQ(shown.height, expected.height);
-    int differing = 0;
-    for (int y = 0; y < shown.height; ++y)
-        for (int x = 0; x < shown.width; ++x)
-            if ((shown.Row(y)[x] & 0xFFFFFF) != (expected.Row(y)[x] & 0xFFFFFF)) ++differing;
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differingPixels(DecodePng(bytes.data(), bytes.size()), expected), 0);
 }
 
 } // namespace

@@ -62,8 +62,7 @@ TEST_F(EditorX11, APointerRestingOnAPanelShowsItsTooltipBesideItUntilItLeaves) {
     XFlush(display_);
     const auto moved = std::chrono::steady_clock::now();
     ASSERT_TRUE(pumpUntil([&] { return shownTooltip(display_) != 0; }));
-    EXPECT_GE(std::chrono::steady_clock::now() - moved,
-              std::chrono::milliseconds(kTooltipDelayMs));
+    EXPECT_GE(std::chrono::steady_clock::now() - moved, std::chrono::milliseconds(kTooltipDelayMs));
 
     // The slot's text as the painter draws it, below and to the right of the pointer.
     const Window tip = shownTooltip(display_);
@@ -73,14 +72,7 @@ TEST_F(EditorX11, APointerRestingOnAPanelShowsItsTooltipBesideItUntilItLeaves) {
     XTranslateCoordinates(display_, tip, DefaultRootWindow(display_), 0, 0, &tipX, &tipY, &child);
     EXPECT_EQ(tipX, rootX + 12);
     EXPECT_EQ(tipY, rootY + 20);
-    const PixelImage shown = windowPixels(tip);
-    ASSERT_EQ(shown.width, expected.width);
-    ASSERT_EQ(shown.height, expected.height);
-    int differing = 0;
-    for (int row = 0; row < shown.height; ++row)
-        for (int column = 0; column < shown.width; ++column)
-            if (shown.Row(row)[column] != (expected.Row(row)[column] & 0xFFFFFF)) ++differing;
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differingPixels(windowPixels(tip), expected), 0);
 
     // Off the editor, into the host's window around it: gone.
     XWarpPointer(display_, None, parent_, 0, 0, 0, 0, 1300, 500);

@@ -41,6 +41,18 @@ inline PixelImage compositorPicture(std::function<void(IGraphics&)> inspect) {
     return picture;
 }
 
+// How many pixels of `shown` differ from `expected` in colour (alpha aside); -1 when their sizes differ.
+inline int differingPixels(const PixelImage& shown, const PixelImage& expected) {
+    EXPECT_EQ(shown.width, expected.width);
+    EXPECT_EQ(shown.height, expected.height);
+    if (shown.width != expected.width || shown.height != expected.height) return -1;
+    int differing = 0;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x)
+            if ((shown.Row(y)[x] & 0xFFFFFF) != (expected.Row(y)[x] & 0xFFFFFF)) ++differing;
+    return differing;
+}
+
 class EditorX11 : public ::testing::Test {
   protected:
     void SetUp() override {
