@@ -1,7 +1,7 @@
-// On Linux the desktop's own chooser: through the desktop portal where one runs on the session bus, else
-// another program, zenity (GNOME and most others) or kdialog (KDE). Either runs beside the host; its
-// answer arrives through the open editor on the host's run loop, so the host's UI thread never waits for
-// the user.
+// On Linux the desktop's own chooser: through the desktop portal where one runs on the session bus and
+// opens in the slot's folder, else another program, zenity (GNOME and most others) or kdialog (KDE).
+// Either runs beside the host; its answer arrives through the open editor on the host's run loop, so the
+// host's UI thread never waits for the user.
 #include "AudioFilePattern.h"
 #include "SampleFileChoice.h"
 
@@ -10,8 +10,12 @@
 #include "platform/MessageBox.h"
 #include "platform/PortalFileChooser.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,16 +78,36 @@ void reportNoChooser() {
         u"again.");
 }
 
-platform::ChildProgram startChooserProgram(const std::string& folder) {
+// The chooser programs in the order this desktop prefers them: KDE's own first on KDE.
+std::vector<std::string> chooserPrograms() {
+    const char* desktops = std::getenv("XDG_CURRENT_DESKTOP"); // "KDE", "ubuntu:GNOME", ...
+    std::istringstream list(desktops ? desktops : "");
+    for (std::string desktop; std::getline(list, desktop, ':');) {
+        for (char& c : desktop)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (desktop == "kde") return {"kdialog", "zenity"};
+    }
+    return {"zenity", "kdialog"};
+}
+
+// The first of `programs` that starts, opened in `folder`.
+platform::ChildProgram startChooserProgram(const std::vector<std::string>& programs,
+                                           const std::string& folder) {
     const std::string patterns = audioPatterns();
-    std::vector<std::string> zenity{"--file-selection", "--file-filter=Audio files | " + patterns,
-                                    "--file-filter=WAV | " + kWavGlob, "--file-filter=All files | *"};
-    if (!folder.empty()) zenity.push_back("--filename=" + folder);
-    platform::ChildProgram child = platform::startChildProgram("zenity", zenity);
-    if (child.pid >= 0) return child;
-    return platform::startChildProgram("kdialog",
-                                       {"--getopenfilename", folder.empty() ? std::string(".") : folder,
-                                        patterns + "|Audio files\n" + kWavGlob + "|WAV\n*|All files"});
+    for (const std::string& program : programs) {
+        std::vector<std::string> arguments;
+        if (program == "zenity") {
+            arguments = {"--file-selection", "--file-filter=Audio files | " + patterns,
+                         "--file-filter=WAV | " + kWavGlob, "--file-filter=All files | *"};
+            if (!folder.empty()) arguments.push_back("--filename=" + folder);
+        } else {
+            arguments = {"--getopenfilename", folder.empty() ? std::string(".") : folder,
+                         patterns + "|Audio files\n" + kWavGlob + "|WAV\n*|All files"};
+        }
+        const platform::ChildProgram child = platform::startChildProgram(program, arguments);
+        if (child.pid >= 0) return child;
+    }
+    return {};
 }
 
 struct ProgramChooser {
@@ -91,9 +115,10 @@ struct ProgramChooser {
     std::string output;
 };
 
-void chooseWithProgram(IGraphics* ui, const std::string& folder, SampleFileChosen done) {
+void chooseWithProgram(IGraphics* ui, const std::vector<std::string>& programs, const std::string& folder,
+                       SampleFileChosen done) {
     auto chooser = std::make_shared<ProgramChooser>();
-    chooser->child = startChooserProgram(folder);
+    chooser->child = startChooserProgram(programs, folder);
     if (chooser->child.pid < 0) {
         reportNoChooser();
         done(std::nullopt);
@@ -125,6 +150,7 @@ void chooseWithProgram(IGraphics* ui, const std::string& folder, SampleFileChose
 
 struct PortalChooser {
     std::unique_ptr<platform::PortalFileRequest> request;
+    std::vector<std::string> programs; // asked when the portal can't serve
     std::string folder;
 };
 
@@ -136,8 +162,9 @@ bool settle(IGraphics* ui, PortalChooser& chooser, const SampleFileChosen& done)
     ui->Unwatch(request.descriptor());
     const std::string path = request.path();
     chooser.request.reset(); // off the bus
-    if (state == platform::PortalFileRequest::State::kUnavailable)
-        chooseWithProgram(ui, chooser.folder, done);
+    if (state == platform::PortalFileRequest::State::kUnavailable ||
+        state == platform::PortalFileRequest::State::kNotInFolder)
+        chooseWithProgram(ui, chooser.programs, chooser.folder, done);
     else if (state == platform::PortalFileRequest::State::kPicked)
         done(platform::fromUtf8(path));
     else
@@ -146,8 +173,10 @@ bool settle(IGraphics* ui, PortalChooser& chooser, const SampleFileChosen& done)
 }
 
 // False when there is no session bus to ask; otherwise `done` is called as for the other choosers (the
-// programs are asked when it turns out that no portal answers).
-bool chooseWithPortal(IGraphics* ui, const std::string& folder, const SampleFileChosen& done) {
+// programs are asked when it turns out that no portal answers, or that its chooser would not open in the
+// folder where one of them would).
+bool chooseWithPortal(IGraphics* ui, const std::vector<std::string>& programs, const std::string& folder,
+                      const SampleFileChosen& done) {
     platform::PortalOpenFile open;
     if (const unsigned long owner = ui->DialogOwnerWindow()) {
         char window[32];
@@ -159,9 +188,11 @@ bool chooseWithPortal(IGraphics* ui, const std::string& folder, const SampleFile
     open.folder = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
     open.filters = {{"Audio files", audioGlobs()}, {"WAV", {kWavGlob}}, {"All files", {"*"}}};
     open.currentFilter = 0;
+    open.otherChooserOpensFolder = std::any_of(programs.begin(), programs.end(), platform::programInstalled);
     auto chooser = std::make_shared<PortalChooser>();
     chooser->request = platform::PortalFileRequest::open(open);
     if (!chooser->request) return false;
+    chooser->programs = programs;
     chooser->folder = folder;
     const bool watched = ui->WatchReadable(chooser->request->descriptor(), [chooser, ui, done](bool closing) {
         if (!chooser->request) return;
@@ -190,5 +221,6 @@ void chooseSampleFileFrom(IGraphics* ui, const WideString& currentPath, SampleFi
         return;
     }
     const std::string folder = folderOf(currentPath);
-    if (!chooseWithPortal(ui, folder, done)) chooseWithProgram(ui, folder, done);
+    const std::vector<std::string> programs = chooserPrograms();
+    if (!chooseWithPortal(ui, programs, folder, done)) chooseWithProgram(ui, programs, folder, done);
 }

@@ -12,6 +12,8 @@ struct ChildProgram {
     int output = -1; // read end, non-blocking
 };
 
+// Whether `program` is an executable file on PATH, where startChildProgram would find it.
+bool programInstalled(const std::string& program);
 // [UI] Started, or pid -1 when the program is not there or cannot start.
 ChildProgram startChildProgram(const std::string& program, const std::vector<std::string>& arguments);
 // [UI] Appends what the pipe holds now; false once the program has closed its end.

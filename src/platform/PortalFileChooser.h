@@ -20,6 +20,9 @@ struct PortalOpenFile {
     std::string folder; // where the chooser opens; empty for its own default
     std::vector<FileTypeFilter> filters;
     size_t currentFilter = 0;
+    // Another chooser would open in `folder`: then a portal that would not (its FileChooser older than
+    // version 4 ignores the folder) is not asked to open.
+    bool otherChooserOpensFolder = false;
 };
 
 class PortalFileRequest {
@@ -29,10 +32,12 @@ class PortalFileRequest {
         kPicked,      // path() holds the file
         kCancelled,   // closed without a file, or with something that is no local file
         kUnavailable, // no portal answers on the bus: another chooser should be asked
+        kNotInFolder, // the portal's chooser would not open in the folder: the other chooser should be asked
     };
 
     // [UI] Sends the request, or null when there is no libdbus or no session bus. Connecting costs one
     // round trip to the bus (authentication and Hello, on a local socket); nothing waits for the portal.
+    // The portal is asked its FileChooser's version first; the chooser opens once that answer is in.
     static std::unique_ptr<PortalFileRequest> open(const PortalOpenFile& request);
     // [UI] While waiting, asks the portal to close its chooser (no answer awaited); then disconnects.
     ~PortalFileRequest();

@@ -116,6 +116,15 @@ std::string contentsOf(const std::string& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A stand-in chooser program `name` in the folder `bin`: it writes its arguments into `arguments`, one a
+// line, and a second later prints `answer` and ends with `status`.
+void writeStandInChooser(const std::string& bin, const std::string& name, const std::string& arguments,
+                         const std::string& answer, int status = 0) {
+    std::ofstream(bin + "/" + name) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << arguments << "'\nsleep 1\n"
+                                    << "printf '%s\\n' '" << answer << "'\nexit " << status << "\n";
+    std::filesystem::permissions(bin + "/" + name, std::filesystem::perms::owner_all);
+}
+
 // Where no desktop portal answers, the note key runs the desktop's chooser program (here a stand-in
 // zenity that answers after a while) without holding up the host's UI thread, opens it in the slot's
 // folder with the audio types, and loads the pick; a cancel keeps the file. The test's session bus has no
@@ -126,12 +135,6 @@ TEST_F(EditorX11, TheNoteKeyAsksTheDesktopsChooserWithoutBlockingTheHost) {
         ASSERT_TRUE(host::testing::writeTestSample(folder.file(name), host::testing::makeTestSample(1, 100)));
     const std::string bin = folder.makeFolder("bin");
     const std::string arguments = folder.file("arguments.txt");
-    const auto fakeZenity = [&](const std::string& answer, int status) {
-        std::ofstream(bin + "/zenity")
-            << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << arguments << "'\nsleep 1\n"
-            << "printf '%s\\n' '" << answer << "'\nexit " << status << "\n";
-        std::filesystem::permissions(bin + "/zenity", std::filesystem::perms::owner_all);
-    };
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
     const ScopedEnvironment withFakeZenity({{"PATH", bin + ":" + path}});
     ASSERT_TRUE(instance_->restoreState(host::testing::stateWithSlots({{0, folder.file("a.wav")}})));
@@ -147,7 +150,7 @@ TEST_F(EditorX11, TheNoteKeyAsksTheDesktopsChooserWithoutBlockingTheHost) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.answer) + " " + std::to_string(c.status) + (c.bus ? " bus" : " no bus"));
         const ScopedEnvironment withoutBus(c.bus ? ScopedEnvironment::Changes{} : kNoSessionBus);
-        fakeZenity(folder.file(c.answer), c.status);
+        writeStandInChooser(bin, "zenity", arguments, folder.file(c.answer), c.status);
         EXPECT_TRUE(pressNoteKeyWithoutWaiting());
         frame_.pump(std::chrono::milliseconds(1500));
         EXPECT_EQ(savedState(), host::testing::stateWithSlots({{0, folder.file(c.expected)}}));
@@ -190,12 +193,13 @@ TEST_F(EditorX11, WithoutAnyChooserTheNoteKeySaysOnceWhatToInstall) {
         EXPECT_NE(said.find(remedy), std::string::npos) << remedy << " in " << said;
 }
 
-// A stand-in desktop portal on the test's session bus, for as long as it lives (stand_in_portal.py).
+// A stand-in desktop portal on the test's session bus, for as long as it lives (stand_in_portal.py), its
+// FileChooser of `version`.
 class StandInPortal {
   public:
-    StandInPortal(const std::string& record, const std::string& answer)
-        : child_(
-              platform::startChildProgram("/usr/bin/python3", {TESSIVAR_STAND_IN_PORTAL, record, answer})) {
+    StandInPortal(const std::string& record, const std::string& answer, int version = 4)
+        : child_(platform::startChildProgram(
+              "/usr/bin/python3", {TESSIVAR_STAND_IN_PORTAL, record, answer, std::to_string(version)})) {
         std::string said;
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         pollfd output{child_.output, POLLIN, 0};
@@ -267,6 +271,84 @@ TEST_F(EditorX11, TheNoteKeyAsksTheDesktopPortalWithoutBlockingTheHost) {
         poll(nullptr, 0, 20);
     EXPECT_NE(contentsOf(record).find("closed /org/freedesktop/portal/desktop/request/"), std::string::npos);
     EXPECT_EQ(savedState(), host::testing::stateWithSlots({{0, folder.file("a.wav")}}));
+}
+
+// The chooser opens in the slot's folder: a portal whose FileChooser ignores the folder (before version 4)
+// gives way to a chooser program that opens there, where one is installed; else it serves anyway.
+TEST_F(EditorX11, TheNoteKeyOpensTheChooserInTheSlotsFolder) {
+    host::testing::TemporaryFolder folder;
+    for (const char* name : {"a.wav", "portal.wav", "program.wav"})
+        ASSERT_TRUE(host::testing::writeTestSample(folder.file(name), host::testing::makeTestSample(1, 100)));
+    const std::string record = folder.file("record.txt"), answer = folder.file("answer.txt");
+    const std::string bin = folder.makeFolder("bin"), arguments = folder.file("arguments.txt");
+    std::ofstream(answer) << "0\nfile://" << folder.path() << "/portal.wav";
+    writeStandInChooser(bin, "zenity", arguments, folder.file("program.wav"));
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ASSERT_TRUE(instance_->restoreState(host::testing::stateWithSlots({{0, folder.file("a.wav")}})));
+    ASSERT_TRUE(instance_->setupProcessing(48000, 512, kSample32));
+    ASSERT_NO_FATAL_FAILURE(open());
+
+    const struct {
+        int version;
+        bool program; // the stand-in zenity on PATH
+        const char* expected;
+    } cases[] = {{4, true, "portal.wav"}, {3, true, "program.wav"}, {3, false, "portal.wav"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("version " + std::to_string(c.version) + (c.program ? " with zenity" : " without"));
+        StandInPortal portal(record, answer, c.version);
+        ASSERT_TRUE(portal.ready());
+        const ScopedEnvironment withPrograms({{"PATH", c.program ? bin + ":" + path : bin + "-none"}});
+        std::filesystem::remove(record);
+        std::filesystem::remove(arguments);
+        EXPECT_TRUE(pressNoteKeyWithoutWaiting());
+        frame_.pump(std::chrono::milliseconds(1500));
+        EXPECT_EQ(savedState(), host::testing::stateWithSlots({{0, folder.file(c.expected)}}));
+        const bool byPortal = std::string(c.expected) == "portal.wav";
+        EXPECT_EQ(std::filesystem::exists(record), byPortal);
+        EXPECT_EQ(std::filesystem::exists(arguments), !byPortal);
+        if (byPortal)
+            EXPECT_NE(contentsOf(record).find("folder '" + folder.path() + "\\x00'"), std::string::npos);
+        else
+            EXPECT_NE(contentsOf(arguments).find("--filename=" + folder.path() + "/\n"), std::string::npos);
+    }
+}
+
+// With both chooser programs and no portal, KDE's own comes first on KDE, zenity elsewhere; both open in
+// the slot's folder.
+TEST_F(EditorX11, OnKdeTheNoteKeyAsksKdialogFirst) {
+    host::testing::TemporaryFolder folder;
+    for (const char* name : {"a.wav", "zenity.wav", "kdialog.wav"})
+        ASSERT_TRUE(host::testing::writeTestSample(folder.file(name), host::testing::makeTestSample(1, 100)));
+    const std::string bin = folder.makeFolder("bin");
+    for (const char* program : {"zenity", "kdialog"})
+        writeStandInChooser(bin, program, folder.file(std::string(program) + ".txt"),
+                            folder.file(std::string(program) + ".wav"));
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const ScopedEnvironment withPrograms({{"PATH", bin + ":" + path}});
+    ASSERT_TRUE(instance_->restoreState(host::testing::stateWithSlots({{0, folder.file("a.wav")}})));
+    ASSERT_TRUE(instance_->setupProcessing(48000, 512, kSample32));
+    ASSERT_NO_FATAL_FAILURE(open());
+
+    const struct {
+        std::string desktop;
+        std::string program;
+    } cases[] = {{"KDE", "kdialog"}, {"ubuntu:GNOME", "zenity"}, {"X-Work:kde", "kdialog"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.desktop);
+        const ScopedEnvironment onDesktop({{"XDG_CURRENT_DESKTOP", c.desktop}});
+        for (const char* program : {"zenity", "kdialog"})
+            std::filesystem::remove(folder.file(std::string(program) + ".txt"));
+        EXPECT_TRUE(pressNoteKeyWithoutWaiting());
+        frame_.pump(std::chrono::milliseconds(1500));
+        EXPECT_EQ(savedState(), host::testing::stateWithSlots({{0, folder.file(c.program + ".wav")}}));
+        const std::string other = c.program == "zenity" ? "kdialog" : "zenity";
+        EXPECT_FALSE(std::filesystem::exists(folder.file(other + ".txt")));
+        const std::string asked = contentsOf(folder.file(c.program + ".txt"));
+        EXPECT_NE(asked.find(c.program == "zenity" ? "--filename=" + folder.path() + "/\n"
+                                                   : "--getopenfilename\n" + folder.path() + "/\n"),
+                  std::string::npos)
+            << asked;
+    }
 }
 
 // Our host program shows the same in a window of its own.

@@ -2,9 +2,9 @@
 """A stand-in desktop portal on the session bus, for the editor's tests: its FileChooser.OpenFile writes
 what it was asked into RECORD and, a second later, answers as ANSWER says (first line the response code,
 second line the URI picked). A Close on the request ends it without an answer and is noted in RECORD.
-Prints "ready" once it owns the portal's name.
+Its FileChooser has the version VERSION (default 4). Prints "ready" once it owns the portal's name.
 
-Usage: stand_in_portal.py RECORD ANSWER
+Usage: stand_in_portal.py RECORD ANSWER [VERSION]
 """
 import sys
 
@@ -15,7 +15,10 @@ from gi.repository import GLib
 
 PORTAL = "org.freedesktop.portal.Desktop"
 REQUEST = "org.freedesktop.portal.Request"
+FILE_CHOOSER = "org.freedesktop.portal.FileChooser"
+PROPERTIES = "org.freedesktop.DBus.Properties"
 record_file, answer_file = sys.argv[1:3]
+version = int(sys.argv[3]) if len(sys.argv) > 3 else 4
 
 
 def filter_text(f):
@@ -47,8 +50,22 @@ class Request(dbus.service.Object):
 
 
 class FileChooser(dbus.service.Object):
-    @dbus.service.method("org.freedesktop.portal.FileChooser", in_signature="ssa{sv}", out_signature="o",
-                         sender_keyword="sender")
+    @dbus.service.method(PROPERTIES, in_signature="s", out_signature="a{sv}")
+    def GetAll(self, interface):
+        if interface != FILE_CHOOSER:
+            raise dbus.exceptions.DBusException("no interface " + interface,
+                                                name="org.freedesktop.DBus.Error.InvalidArgs")
+        return {"version": dbus.UInt32(version)}
+
+    @dbus.service.method(PROPERTIES, in_signature="ss", out_signature="v")
+    def Get(self, interface, name):
+        properties = self.GetAll(interface)
+        if name not in properties:
+            raise dbus.exceptions.DBusException("no property " + name,
+                                                name="org.freedesktop.DBus.Error.InvalidArgs")
+        return properties[name]
+
+    @dbus.service.method(FILE_CHOOSER, in_signature="ssa{sv}", out_signature="o", sender_keyword="sender")
     def OpenFile(self, parent_window, title, options, sender):
         folder = bytes(options["current_folder"]).decode() if "current_folder" in options else ""
         with open(record_file, "w") as record:

@@ -1,15 +1,35 @@
 #include "platform/ChildProgram.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
 
 namespace platform {
+
+bool programInstalled(const std::string& program) {
+    const auto executable = [](const std::string& file) {
+        struct stat info {};
+        return stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(file.c_str(), X_OK) == 0;
+    };
+    if (program.find('/') != std::string::npos) return executable(program);
+    // As posix_spawnp searches: the C library's default without PATH, the current folder for an empty entry.
+    const char* variable = std::getenv("PATH");
+    const std::string search = variable ? variable : "/bin:/usr/bin";
+    for (size_t start = 0;;) {
+        const size_t end = search.find(':', start);
+        const std::string folder = search.substr(start, end - start);
+        if (executable((folder.empty() ? std::string(".") : folder) + "/" + program)) return true;
+        if (end == std::string::npos) return false;
+        start = end + 1;
+    }
+}
 
 ChildProgram startChildProgram(const std::string& program, const std::vector<std::string>& arguments) {
     int pipeEnds[2];

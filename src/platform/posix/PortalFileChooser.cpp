@@ -181,7 +181,31 @@ DBusMessage* openFileCall(const DBus& d, const PortalOpenFile& request, const st
     return nullptr;
 }
 
+DBusMessage* versionCall(const DBus& d) {
+    DBusMessage* call =
+        d.dbus_message_new_method_call(kPortal, kPortalPath, DBUS_INTERFACE_PROPERTIES, "Get");
+    if (!call) return nullptr;
+    DBusMessageIter arguments;
+    d.dbus_message_iter_init_append(call, &arguments);
+    if (appendString(d, &arguments, kFileChooser) && appendString(d, &arguments, "version")) return call;
+    d.dbus_message_unref(call);
+    return nullptr;
+}
+
 // --- Reading the answer ---
+
+// The version that a reply to versionCall holds; 0 for anything else.
+dbus_uint32_t versionOf(const DBus& d, DBusMessage* reply) {
+    DBusMessageIter result, variant;
+    dbus_uint32_t version = 0;
+    if (d.dbus_message_iter_init(reply, &result) &&
+        d.dbus_message_iter_get_arg_type(&result) == DBUS_TYPE_VARIANT) {
+        d.dbus_message_iter_recurse(&result, &variant);
+        if (d.dbus_message_iter_get_arg_type(&variant) == DBUS_TYPE_UINT32)
+            d.dbus_message_iter_get_basic(&variant, &version);
+    }
+    return version;
+}
 
 // The first of the "uris" among a Response's results, or empty.
 std::string firstUri(const DBus& d, DBusMessageIter* results) {
@@ -217,11 +241,25 @@ struct PortalFileRequest::Connection {
         d.dbus_connection_close(bus);
         d.dbus_connection_unref(bus);
     }
+    // Subscribed to the Response before the call goes out, so that no answer can pass before it; no reply
+    // is awaited.
+    bool sendOpenFile() {
+        d.dbus_bus_add_match(bus, responseRule(expectedPath).c_str(), nullptr);
+        DBusMessage* call = openFileCall(d, request, token);
+        const bool sent = call && d.dbus_connection_send(bus, call, &openSerial);
+        if (call) d.dbus_message_unref(call);
+        // A few hundred bytes into the local socket's empty buffer: they leave at once.
+        d.dbus_connection_flush(bus);
+        return sent;
+    }
+
     const DBus& d;
     DBusConnection* bus;
-    dbus_uint32_t serial = 0;
-    std::string expectedPath, returnedPath; // where the Response may come
-    bool answered = false;                  // the call's reply came
+    PortalOpenFile request;
+    std::string token;
+    dbus_uint32_t versionSerial = 0, openSerial = 0; // 0: not sent
+    std::string expectedPath, returnedPath;          // where the Response may come
+    bool answered = false;                           // OpenFile's reply came
 };
 
 PortalFileRequest::PortalFileRequest(std::unique_ptr<Connection> connection)
@@ -247,22 +285,21 @@ std::unique_ptr<PortalFileRequest> PortalFileRequest::open(const PortalOpenFile&
     auto connection = std::make_unique<Connection>(*d, bus);
 
     static unsigned calls = 0;
-    const std::string token = "tessivar" + std::to_string(++calls);
+    connection->request = request;
+    connection->token = "tessivar" + std::to_string(++calls);
     std::string sender = d->dbus_bus_get_unique_name(bus); // ":1.42" -> "1_42"
     if (!sender.empty() && sender[0] == ':') sender.erase(0, 1);
     for (char& c : sender)
         if (c == '.') c = '_';
-    connection->expectedPath = std::string(kPortalPath) + "/request/" + sender + "/" + token;
-    // Subscribed before the call goes out, so that no answer can pass before it; no reply is awaited.
-    d->dbus_bus_add_match(bus, responseRule(connection->expectedPath).c_str(), nullptr);
+    connection->expectedPath = std::string(kPortalPath) + "/request/" + sender + "/" + connection->token;
 
+    // The chooser opens once the portal has said which version of it runs (poll).
     int descriptor = -1;
-    DBusMessage* call = openFileCall(*d, request, token);
-    const bool sent = call && d->dbus_connection_send(bus, call, &connection->serial) &&
+    DBusMessage* call = versionCall(*d);
+    const bool sent = call && d->dbus_connection_send(bus, call, &connection->versionSerial) &&
                       d->dbus_connection_get_unix_fd(bus, &descriptor);
     if (call) d->dbus_message_unref(call);
     if (!sent) return nullptr;
-    // A few hundred bytes into the local socket's empty buffer: they leave at once.
     d->dbus_connection_flush(bus);
     std::unique_ptr<PortalFileRequest> opened(new PortalFileRequest(std::move(connection)));
     opened->mDescriptor = descriptor;
@@ -270,8 +307,8 @@ std::unique_ptr<PortalFileRequest> PortalFileRequest::open(const PortalOpenFile&
 }
 
 PortalFileRequest::~PortalFileRequest() {
-    if (mState != State::kWaiting) return;
     const Connection& c = *mConnection;
+    if (mState != State::kWaiting || c.openSerial == 0) return;
     const std::string& path = c.returnedPath.empty() ? c.expectedPath : c.returnedPath;
     DBusMessage* close = c.d.dbus_message_new_method_call(kPortal, path.c_str(), kRequest, "Close");
     if (!close) return;
@@ -302,10 +339,22 @@ void PortalFileRequest::take(void* received) {
     Connection& c = *mConnection;
     const DBus& d = c.d;
     const int type = d.dbus_message_get_type(message);
-    if ((type == DBUS_MESSAGE_TYPE_METHOD_RETURN || type == DBUS_MESSAGE_TYPE_ERROR) &&
-        d.dbus_message_get_reply_serial(message) == c.serial) {
-        c.answered = true;
+    const bool reply = type == DBUS_MESSAGE_TYPE_METHOD_RETURN || type == DBUS_MESSAGE_TYPE_ERROR;
+    if (reply && c.openSerial == 0 && d.dbus_message_get_reply_serial(message) == c.versionSerial) {
         if (type == DBUS_MESSAGE_TYPE_ERROR) { // no portal (ServiceUnknown), or none with a file chooser
+            mState = State::kUnavailable;
+            return;
+        }
+        // current_folder counts for OpenFile from version 4 on; older choosers open where they like.
+        if (versionOf(d, message) < 4 && !c.request.folder.empty() && c.request.otherChooserOpensFolder)
+            mState = State::kNotInFolder;
+        else if (!c.sendOpenFile())
+            mState = State::kUnavailable;
+        return;
+    }
+    if (reply && c.openSerial != 0 && d.dbus_message_get_reply_serial(message) == c.openSerial) {
+        c.answered = true;
+        if (type == DBUS_MESSAGE_TYPE_ERROR) {
             mState = State::kUnavailable;
             return;
         }
