@@ -5,9 +5,9 @@
 --     on it that plays note 36 (slot 0) at beat 0.5 and at beat 2.25, i.e. at frames 12000 and 54000.
 --     Ardour's Lua cannot make an empty MIDI region, so one is bounced from a second MIDI track without an
 --     instrument, which then stays silent.
---   export <session-folder> <session-name> <export-folder> <format-id>
---     opens the session and exports its range from the master bus, with Ardour's own export, in the export
---     format of that ID (a preset in Ardour's user configuration), to <export-folder>/export.wav.
+--   export <session-folder> <session-name> <export-folder> <preset-id>
+--     opens the session and exports its range from the master bus, with Ardour's own export, by the export
+--     preset of that ID (in Ardour's user configuration), to <export-folder>/export.wav.
 --
 -- Each step prints "ardour_session.lua: done" once its work is on disk, and then ends without closing the
 -- session.
@@ -44,9 +44,9 @@ local function make()
     Session:save_state("", false, false, false, false, false)
 end
 
-local function export(out, format)
+local function export(out, preset)
     local export = Session:simple_export()
-    assert(export:set_preset(format), "Ardour does not know the export format " .. format)
+    assert(export:set_preset(preset), "Ardour does not know the export preset " .. preset)
     assert(export:check_outputs(), "the master bus has no outputs to export")
     export:set_folder(out)
     export:set_name("export")

@@ -4,9 +4,9 @@
   sample <file.wav>                    a 16-bit stereo sound of 6000 frames, no two alike
   prepare <session.ardour> <file.wav>  puts the file into slot 0 of Tessivar's saved state, and gives the
                                        session a range of four seconds (Ardour's Lua cannot)
-  export-format <folder>               writes an export format for Ardour's user configuration there: WAV,
-                                       32-bit float at the session's rate, nothing else done to the sound;
-                                       prints the ID of its preset
+  export-format <folder>               writes an export preset for Ardour's user configuration there: Ardour's
+                                       own 32-bit float WAV format at the session's rate, nothing else done
+                                       to the sound; prints the preset's ID
   check <export.wav> <file.wav> <frame>...
                                        the export holds the file, value for value, from each frame on,
                                        and silence everywhere else
@@ -92,33 +92,13 @@ def prepare(session, sample):
     open(session, "w", encoding="utf-8").write(text)
 
 
-# Ardour's export format (what it writes) and preset (which format, what file name); the IDs are our own.
-EXPORT_FORMAT = """<?xml version="1.0" encoding="UTF-8"?>
-<ExportFormatSpecification name="Float WAV" id="6c0e1d5e-3f4a-4b8e-9a55-3a1f0b7f2d11" with-cue="false"
-    with-toc="false" with-mp4chaps="false" command="" analyse="false" soundcloud-upload="false">
-  <Encoding id="F_WAV" type="T_Sndfile" extension="wav" name="WAV" has-sample-format="true" channel-limit="256"/>
-  <SampleRate rate="1"/>
-  <SRCQuality quality="SRC_SincBest"/>
-  <EncodingOptions>
-    <Option name="sample-format" value="SF_Float"/>
-    <Option name="dithering" value="D_None"/>
-    <Option name="tag-metadata" value="false"/>
-    <Option name="tag-support" value="false"/>
-    <Option name="broadcast-info" value="false"/>
-  </EncodingOptions>
-  <Processing>
-    <Normalize enabled="false" loudness="no" dbfs="0" lufs="-23" dbtp="-1"/>
-    <Silence>
-      <Start><Trim enabled="false"/><Add enabled="false"/></Start>
-      <End><Trim enabled="false"/><Add enabled="false"/></End>
-    </Silence>
-  </Processing>
-</ExportFormatSpecification>
-"""
+# Ardour's own export format for 32-bit float WAV (no normalising, no dither), as Debian's ardour ships it.
+STOCK_FLOAT_FORMAT = "/usr/share/ardour7/export/BWAV 32float Export.format"
+# An export preset of ours (which format, what file name); its ID is our own.
 EXPORT_PRESET_ID = "8d2f3c1a-5b6e-4f70-8a9b-0c1d2e3f4a5b"
 EXPORT_PRESET = """<?xml version="1.0" encoding="UTF-8"?>
 <ExportPreset id="%s" name="Float WAV">
-  <ExportFormat id="6c0e1d5e-3f4a-4b8e-9a55-3a1f0b7f2d11"/>
+  <ExportFormat id="%s"/>
   <ExportFilename>
     <Folder relative="1" path="export"/>
     <Field name="label" enabled="0"/>
@@ -130,13 +110,16 @@ EXPORT_PRESET = """<?xml version="1.0" encoding="UTF-8"?>
     <Field name="date" enabled="0" value="D_None"/>
   </ExportFilename>
 </ExportPreset>
-""" % EXPORT_PRESET_ID
+"""
 
 
 def write_export_format(folder):
+    stock = open(STOCK_FLOAT_FORMAT, encoding="utf-8").read()
+    format_id = re.search(r'\sid="([^"]+)"', stock)
+    assert format_id and "SF_Float" in stock, "no float WAV format in " + STOCK_FLOAT_FORMAT
     os.makedirs(folder, exist_ok=True)
-    open(os.path.join(folder, "float-wav.format"), "w", encoding="utf-8").write(EXPORT_FORMAT)
-    open(os.path.join(folder, "float-wav.preset"), "w", encoding="utf-8").write(EXPORT_PRESET)
+    open(os.path.join(folder, "float-wav.preset"), "w", encoding="utf-8").write(
+        EXPORT_PRESET % (EXPORT_PRESET_ID, format_id.group(1)))
     print(EXPORT_PRESET_ID)
 
 
