@@ -162,8 +162,7 @@ bool settle(IGraphics* ui, PortalChooser& chooser, const SampleFileChosen& done)
     ui->Unwatch(request.descriptor());
     const std::string path = request.path();
     chooser.request.reset(); // off the bus
-    if (state == platform::PortalFileRequest::State::kUnavailable ||
-        state == platform::PortalFileRequest::State::kNotInFolder)
+    if (state == platform::PortalFileRequest::State::kAskAnother)
         chooseWithProgram(ui, chooser.programs, chooser.folder, done);
     else if (state == platform::PortalFileRequest::State::kPicked)
         done(platform::fromUtf8(path));

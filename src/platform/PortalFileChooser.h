@@ -28,11 +28,12 @@ struct PortalOpenFile {
 class PortalFileRequest {
   public:
     enum class State {
-        kWaiting,     // the chooser is open (or the portal has not answered yet)
-        kPicked,      // path() holds the file
-        kCancelled,   // closed without a file, or with something that is no local file
-        kUnavailable, // no portal answers on the bus: another chooser should be asked
-        kNotInFolder, // the portal's chooser would not open in the folder: the other chooser should be asked
+        kWaiting,   // the chooser is open (or the portal has not answered yet)
+        kPicked,    // path() holds the file
+        kCancelled, // closed without a file, or with something that is no local file
+        // No portal answers on the bus, or its chooser would not open in the folder: another chooser
+        // should be asked.
+        kAskAnother,
     };
 
     // [UI] Sends the request, or null when there is no libdbus or no session bus. Connecting costs one

@@ -4,6 +4,7 @@
 #include "X11DropTarget.h"
 #include "X11ErrorTrap.h"
 #include "X11TooltipWindow.h"
+#include "X11TopLevel.h"
 #include "vst3/ComObject.h"
 #include "vst3/PlugView.h"
 #include "vst3/RunLoop.h"
@@ -200,29 +201,7 @@ void IGraphicsX11::EndWatch(std::map<int, Watch*>::iterator which, bool closing)
 }
 
 unsigned long IGraphicsX11::DialogOwnerWindow() {
-    if (!mX) return 0;
-    // The window manager looks after the host's top-level window: the highest ancestor that it marked
-    // with WM_STATE, else (no window manager) the one just below the root.
-    const Atom wmState = XInternAtom(mX->display, "WM_STATE", False);
-    Window owner = 0, topmost = mX->window;
-    for (Window w = mX->window;;) {
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(mX->display, w, wmState, 0, 0, False, AnyPropertyType, &type, &format, &items,
-                               &after, &data) == Success &&
-            type != None)
-            owner = w;
-        if (data) XFree(data);
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(mX->display, w, &root, &parent, &children, &count)) break;
-        if (children) XFree(children);
-        if (parent == root || parent == 0) break;
-        topmost = w = parent;
-    }
-    return owner ? owner : topmost;
+    return mX ? x11::hostTopLevel(mX->display, mX->window) : 0;
 }
 
 bool IGraphicsX11::LoadResourceData(const std::string& fileName, const char* type,

@@ -1,5 +1,7 @@
 #include "PointerTooltip.h"
 
+#include "TooltipMetrics.h"
+
 #include <windows.h>
 
 #include <commctrl.h>
@@ -54,10 +56,9 @@ void PointerTooltip::Show() {
     HWND window = static_cast<HWND>(mWindow);
     TOOLINFOW tool = toolOf(mOwner, mText);
     SendMessageW(window, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
-    // Below and to the right of the pointer, clear of the cursor's arrow.
     POINT at{};
     GetCursorPos(&at);
-    SendMessageW(window, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x + 12, at.y + 20));
+    SendMessageW(window, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x + kTooltipOffsetX, at.y + kTooltipOffsetY));
     SendMessageW(window, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
 }
 

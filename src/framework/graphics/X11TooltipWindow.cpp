@@ -1,29 +1,13 @@
 #include "X11TooltipWindow.h"
 
+#include "TooltipMetrics.h"
+#include "X11TopLevel.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
 #include <cstdint>
-
-namespace {
-
-// Clear of the pointer's arrow, as the Windows editor places its tooltip.
-constexpr int kOffsetX = 12, kOffsetY = 20;
-
-// The host's top-level window around `window`: what the tooltip belongs to for the window manager.
-Window topLevelOf(Display* display, Window window) {
-    for (;;) {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(display, window, &root, &parent, &children, &count)) return window;
-        if (children) XFree(children);
-        if (parent == root || parent == 0) return window;
-        window = parent;
-    }
-}
-
-} // namespace
 
 X11TooltipWindow::X11TooltipWindow(Display* display, Window owner, Visual* visual, int depth)
     : mDisplay(display), mOwner(owner), mVisual(visual), mDepth(depth) {}
@@ -51,7 +35,7 @@ void X11TooltipWindow::Show(const PixelImage& picture, int x, int y) {
 
     // Beside the pointer where it fits; above it, or along the screen's edge, where it does not.
     const int screenW = WidthOfScreen(owner.screen), screenH = HeightOfScreen(owner.screen);
-    int left = x + kOffsetX, top = y + kOffsetY;
+    int left = x + kTooltipOffsetX, top = y + kTooltipOffsetY;
     if (left + picture.width > screenW) left = std::max(0, screenW - picture.width);
     if (top + picture.height > screenH) top = std::max(0, y - picture.height);
 
@@ -70,7 +54,7 @@ void X11TooltipWindow::Show(const PixelImage& picture, int x, int y) {
         Hide();
         return;
     }
-    XSetTransientForHint(mDisplay, mWindow, topLevelOf(mDisplay, mOwner));
+    XSetTransientForHint(mDisplay, mWindow, x11::hostTopLevel(mDisplay, mOwner));
     const Atom type = XInternAtom(mDisplay, "_NET_WM_WINDOW_TYPE", False);
     const Atom tooltip = XInternAtom(mDisplay, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
     XChangeProperty(mDisplay, mWindow, type, XA_ATOM, 32, PropModeReplace,

@@ -329,8 +329,7 @@ PortalFileRequest::State PortalFileRequest::poll() {
         take(message);
         c.d.dbus_message_unref(message);
     }
-    if (mState == State::kWaiting && !connected)
-        mState = c.answered ? State::kCancelled : State::kUnavailable;
+    if (mState == State::kWaiting && !connected) mState = c.answered ? State::kCancelled : State::kAskAnother;
     return mState;
 }
 
@@ -342,20 +341,20 @@ void PortalFileRequest::take(void* received) {
     const bool reply = type == DBUS_MESSAGE_TYPE_METHOD_RETURN || type == DBUS_MESSAGE_TYPE_ERROR;
     if (reply && c.openSerial == 0 && d.dbus_message_get_reply_serial(message) == c.versionSerial) {
         if (type == DBUS_MESSAGE_TYPE_ERROR) { // no portal (ServiceUnknown), or none with a file chooser
-            mState = State::kUnavailable;
+            mState = State::kAskAnother;
             return;
         }
         // current_folder counts for OpenFile from version 4 on; older choosers open where they like.
         if (versionOf(d, message) < 4 && !c.request.folder.empty() && c.request.otherChooserOpensFolder)
-            mState = State::kNotInFolder;
+            mState = State::kAskAnother;
         else if (!c.sendOpenFile())
-            mState = State::kUnavailable;
+            mState = State::kAskAnother;
         return;
     }
     if (reply && c.openSerial != 0 && d.dbus_message_get_reply_serial(message) == c.openSerial) {
         c.answered = true;
         if (type == DBUS_MESSAGE_TYPE_ERROR) {
-            mState = State::kUnavailable;
+            mState = State::kAskAnother;
             return;
         }
         DBusMessageIter handle;
@@ -371,7 +370,7 @@ void PortalFileRequest::take(void* received) {
         return;
     }
     if (d.dbus_message_is_signal(message, DBUS_INTERFACE_LOCAL, "Disconnected")) {
-        mState = c.answered ? State::kCancelled : State::kUnavailable;
+        mState = c.answered ? State::kCancelled : State::kAskAnother;
         return;
     }
     const char* path = d.dbus_message_get_path(message);
