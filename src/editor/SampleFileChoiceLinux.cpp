@@ -126,6 +126,7 @@ struct ProgramChooser {
     std::vector<std::string> programs; // in the order they are asked
     size_t next = 0;
     std::string folder;
+    std::vector<std::string> environment; // what the programs get in place of the host's
     std::unique_ptr<platform::ChildProgram> child;
 };
 
@@ -133,7 +134,8 @@ struct ProgramChooser {
 void askNextProgram(IGraphics* ui, const std::shared_ptr<ProgramChooser>& chooser, const SampleFileChosen& done) {
     while (!chooser->child && chooser->next < chooser->programs.size()) {
         const std::string& program = chooser->programs[chooser->next++];
-        chooser->child = platform::ChildProgram::start(program, chooserArguments(program, chooser->folder));
+        chooser->child =
+            platform::ChildProgram::start(program, chooserArguments(program, chooser->folder), chooser->environment);
     }
     if (!chooser->child) {
         reportNoChooser();
@@ -173,11 +175,14 @@ void askNextProgram(IGraphics* ui, const std::shared_ptr<ProgramChooser>& choose
     }
 }
 
+// `busSilent`: the session bus took our connection and did not answer; GTK's programs would wait for it
+// without end, so they get libdbus's word for "no session bus" in its place.
 void chooseWithProgram(IGraphics* ui, const std::vector<std::string>& programs, const std::string& folder,
-                       const SampleFileChosen& done) {
+                       const SampleFileChosen& done, bool busSilent = false) {
     auto chooser = std::make_shared<ProgramChooser>();
     chooser->programs = programs;
     chooser->folder = folder;
+    if (busSilent) chooser->environment = {"DBUS_SESSION_BUS_ADDRESS=disabled:"};
     askNextProgram(ui, chooser, done);
 }
 
@@ -195,8 +200,10 @@ void settle(IGraphics* ui, PortalChooser& chooser, const SampleFileChosen& done)
     ui->Unwatch(request.descriptor());
     const std::string path = request.path();
     chooser.request.reset(); // off the bus
-    if (state == platform::PortalFileRequest::State::kAskAnother)
-        chooseWithProgram(ui, chooser.programs, chooser.folder, done);
+    if (state == platform::PortalFileRequest::State::kAskAnother ||
+        state == platform::PortalFileRequest::State::kBusSilent)
+        chooseWithProgram(ui, chooser.programs, chooser.folder, done,
+                          state == platform::PortalFileRequest::State::kBusSilent);
     else if (state == platform::PortalFileRequest::State::kPicked)
         done(platform::fromUtf8(path));
     else

@@ -33,9 +33,10 @@ bool programInstalled(const std::string& program);
 
 class ChildProgram {
   public:
-    // [UI] Started, or null when the program is not there or cannot start.
-    static std::unique_ptr<ChildProgram> start(const std::string& program,
-                                               const std::vector<std::string>& arguments);
+    // [UI] Started, or null when the program is not there or cannot start. It gets the host's
+    // environment, where `environment` ("NAME=value" each) replaces what the host has of those names.
+    static std::unique_ptr<ChildProgram> start(const std::string& program, const std::vector<std::string>& arguments,
+                                               const std::vector<std::string>& environment = {});
     // [UI] A program that still runs is asked to end (SIGTERM) and killed kChildEndingBound later if it
     // has not; none of that waits.
     ~ChildProgram();

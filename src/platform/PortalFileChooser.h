@@ -42,6 +42,9 @@ class PortalFileRequest {
         // No session bus or no portal answers in time, or its chooser would not open in the folder:
         // another chooser should be asked.
         kAskAnother,
+        // The session bus took the connection but did not answer in time: another chooser should be
+        // asked, without the bus (a GTK program would wait for it without end).
+        kBusSilent,
     };
 
     // [UI] Starts the request on a thread of its own, which connects to the session bus, asks the

@@ -178,8 +178,8 @@ bool programInstalled(const std::string& program) {
     }
 }
 
-std::unique_ptr<ChildProgram> ChildProgram::start(const std::string& program,
-                                                  const std::vector<std::string>& arguments) {
+std::unique_ptr<ChildProgram> ChildProgram::start(const std::string& program, const std::vector<std::string>& arguments,
+                                                  const std::vector<std::string>& environment) {
     auto shared = std::make_shared<Shared>();
     int output[2], errors[2];
     if (shared->ended < 0 || shared->stop < 0 || pipe2(output, O_CLOEXEC) != 0) return nullptr;
@@ -206,8 +206,19 @@ std::unique_ptr<ChildProgram> ChildProgram::start(const std::string& program,
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    const auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=') + 1); };
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string name = nameOf(*entry);
+        if (std::none_of(environment.begin(), environment.end(),
+                         [&](const std::string& replaced) { return nameOf(replaced) == name; }))
+            envp.push_back(*entry);
+    }
+    for (const std::string& entry : environment)
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
     Process p;
-    const bool started = posix_spawnp(&p.pid, program.c_str(), &actions, &attributes, argv.data(), environ) == 0;
+    const bool started = posix_spawnp(&p.pid, program.c_str(), &actions, &attributes, argv.data(), envp.data()) == 0;
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(output[1]);

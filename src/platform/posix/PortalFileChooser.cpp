@@ -298,7 +298,8 @@ class Conversation {
                 closeChooser();
                 return;
             }
-            if (!mSettled && mDeadline && Clock::now() >= *mDeadline) settle(State::kAskAnother);
+            if (!mSettled && mDeadline && Clock::now() >= *mDeadline)
+                settle(mBusAnswered ? State::kAskAnother : State::kBusSilent);
         }
     }
 
@@ -415,6 +416,7 @@ class Conversation {
         const bool reply = type == DBUS_MESSAGE_TYPE_METHOD_RETURN || type == DBUS_MESSAGE_TYPE_ERROR;
         const dbus_uint32_t serial = reply ? d.dbus_message_get_reply_serial(message) : 0;
         if (reply && serial == mHelloSerial) {
+            mBusAnswered = true;
             const char* name = nullptr; // ours on the bus: ":1.42"
             DBusMessageIter argument;
             if (type == DBUS_MESSAGE_TYPE_METHOD_RETURN && d.dbus_message_iter_init(message, &argument) &&
@@ -486,6 +488,7 @@ class Conversation {
     dbus_uint32_t mHelloSerial = 0, mVersionSerial = 0, mOpenSerial = 0; // 0: not sent
     std::string mExpectedPath, mReturnedPath;                            // where the Response may come
     std::optional<Clock::time_point> mDeadline;                          // for the answer awaited now
+    bool mBusAnswered = false;                                           // Hello's reply came
     bool mAnswered = false;                                              // OpenFile's reply came
     bool mSettled = false;
 };
