@@ -96,9 +96,9 @@ void BM_ChooserThatIgnoresSigtermEndsAfterLettingGo(benchmark::State& state) {
     double lettingGo = 0;
     for (auto _ : state) {
         std::filesystem::remove(started);
-        auto child = platform::ChildProgram::start(
-            "sh", {"-c", "trap '' TERM; echo $$ > '" + started + ".new'; mv '" + started + ".new' '" + started +
-                             "'; exec sleep 60"});
+        auto child = platform::ChildProgram::start("sh", {"-c", "trap '' TERM; echo $$ > '" + started +
+                                                                    ".new'; mv '" + started + ".new' '" +
+                                                                    started + "'; exec sleep 60"});
         while (!std::filesystem::exists(started))
             poll(nullptr, 0, 1);
         const int process = static_cast<int>(syscall(SYS_pidfd_open, std::stoi(contentsOf(started)), 0));

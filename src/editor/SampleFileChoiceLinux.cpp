@@ -117,7 +117,8 @@ ProgramAnswer answerOf(const platform::ChildEnding& ending, std::string& path) {
     if (ending.how == platform::ChildEnding::How::kSignalled ||
         (ending.how == platform::ChildEnding::How::kExited && ending.code != 0 && ending.code != 1))
         return ProgramAnswer::kFailed;
-    for (const char* notStarted : {"open display", "connect to display", "error while loading shared libraries"})
+    for (const char* notStarted :
+         {"open display", "connect to display", "error while loading shared libraries"})
         if (ending.errors.find(notStarted) != std::string::npos) return ProgramAnswer::kFailed;
     return ProgramAnswer::kCancelled;
 }
@@ -131,11 +132,12 @@ struct ProgramChooser {
 };
 
 // Asks the next of the chooser programs that starts; once none is left, says what to install.
-void askNextProgram(IGraphics* ui, const std::shared_ptr<ProgramChooser>& chooser, const SampleFileChosen& done) {
+void askNextProgram(IGraphics* ui, const std::shared_ptr<ProgramChooser>& chooser,
+                    const SampleFileChosen& done) {
     while (!chooser->child && chooser->next < chooser->programs.size()) {
         const std::string& program = chooser->programs[chooser->next++];
-        chooser->child =
-            platform::ChildProgram::start(program, chooserArguments(program, chooser->folder), chooser->environment);
+        chooser->child = platform::ChildProgram::start(program, chooserArguments(program, chooser->folder),
+                                                       chooser->environment);
     }
     if (!chooser->child) {
         reportNoChooser();

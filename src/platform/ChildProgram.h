@@ -18,9 +18,9 @@ constexpr std::chrono::milliseconds kChildEndingBound{500};
 
 struct ChildEnding {
     enum class How {
-        kExited,     // `code` is its exit status
-        kSignalled,  // `code` is the signal that ended it
-        kUnknown,    // the host reaped it first: only what it printed is known
+        kExited,    // `code` is its exit status
+        kSignalled, // `code` is the signal that ended it
+        kUnknown,   // the host reaped it first: only what it printed is known
     };
     How how = How::kUnknown;
     int code = 0;
@@ -35,7 +35,8 @@ class ChildProgram {
   public:
     // [UI] Started, or null when the program is not there or cannot start. It gets the host's
     // environment, where `environment` ("NAME=value" each) replaces what the host has of those names.
-    static std::unique_ptr<ChildProgram> start(const std::string& program, const std::vector<std::string>& arguments,
+    static std::unique_ptr<ChildProgram> start(const std::string& program,
+                                               const std::vector<std::string>& arguments,
                                                const std::vector<std::string>& environment = {});
     // [UI] A program that still runs is asked to end (SIGTERM) and killed kChildEndingBound later if it
     // has not; none of that waits.

@@ -173,7 +173,8 @@ class EditorX11ChooserHost : public EditorX11 {
 
     // A mapped top-level window of zenity's, or 0; the host's run loop runs meanwhile (up to `limit`).
     Window waitForZenityWindow(std::chrono::seconds limit) {
-        for (const auto until = Clock::now() + limit; Clock::now() < until; frame_.pump(std::chrono::milliseconds(20))) {
+        for (const auto until = Clock::now() + limit; Clock::now() < until;
+             frame_.pump(std::chrono::milliseconds(20))) {
             Window root = 0, parent = 0, *children = nullptr;
             unsigned count = 0;
             XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
@@ -248,7 +249,8 @@ TEST_F(EditorX11ChooserHost, ADeadBusGivesWayToZenityWithoutHoldingUpTheHost) {
 
     // Typed as a user does (XTEST): GTK takes no events sent to its window.
     const std::string pick = "xdotool windowfocus --sync " + std::to_string(chooser) +
-                             " && xdotool type --delay 20 '" + folder_.file("b.wav") + "' && xdotool key Return";
+                             " && xdotool type --delay 20 '" + folder_.file("b.wav") +
+                             "' && xdotool key Return";
     std::system(pick.c_str());
     EXPECT_TRUE(pumpUntilSlotHolds("b.wav"));
 
@@ -340,10 +342,12 @@ TEST_F(EditorX11ChooserHost, AChooserThatFailsGivesWayToTheNextThenToTheMessage)
         bool failure;
         bool needsStatus;
     } cases[] = {
-        {"no display", dconfWarning + "echo '(zenity:7): Gtk-WARNING **: cannot open display: :9' >&2\nexit 1",
-         true, false},
+        {"no display",
+         dconfWarning + "echo '(zenity:7): Gtk-WARNING **: cannot open display: :9' >&2\nexit 1", true,
+         false},
         {"missing library",
-         "echo 'zenity: error while loading shared libraries: libgtk-3.so.0: cannot open shared object file' >&2\n"
+         "echo 'zenity: error while loading shared libraries: libgtk-3.so.0: cannot open shared object file' "
+         ">&2\n"
          "exit 127",
          true, false},
         {"killed by a signal", "kill -SEGV $$", true, true},
@@ -416,7 +420,8 @@ TEST_F(EditorX11ChooserHost, TheHostMayCloseTheEditorFromInsideTheChoosersAnswer
         const char* expected;
     } cases[] = {{"zenity answers", "echo '" + folder_.file("b.wav") + "'", "b.wav"},
                  {"kdialog after zenity failed",
-                  "echo 'zenity: error while loading shared libraries: libgtk-3.so.0' >&2\nexit 127", "kdialog.wav"}};
+                  "echo 'zenity: error while loading shared libraries: libgtk-3.so.0' >&2\nexit 127",
+                  "kdialog.wav"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         writeStandIn(bin, "zenity", c.zenity);

@@ -131,8 +131,8 @@ void writeStandInChooser(const std::string& bin, const std::string& name, const 
 
 // Where no desktop portal answers, the note key runs the desktop's chooser program (here a stand-in
 // zenity that answers after a while) without holding up the host's UI thread, opens it in the slot's
-// folder with the audio types, and loads the pick, whatever its exit status; a cancel keeps the file. The test's session bus has no
-// portal; the last case has no bus at all.
+// folder with the audio types, and loads the pick, whatever its exit status; a cancel keeps the file. The
+// test's session bus has no portal; the third case has no bus at all.
 TEST_F(EditorX11, TheNoteKeyAsksTheDesktopsChooserWithoutBlockingTheHost) {
     host::testing::TemporaryFolder folder;
     for (const char* name : {"a.wav", "b.wav"})
@@ -211,8 +211,8 @@ class StandInPortal {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
         const std::string versionText = std::to_string(version);
-        const char* argv[] = {"/usr/bin/python3", TESSIVAR_STAND_IN_PORTAL, record.c_str(), answer.c_str(),
-                              versionText.c_str(), nullptr};
+        const char* argv[] = {"/usr/bin/python3", TESSIVAR_STAND_IN_PORTAL, record.c_str(),
+                              answer.c_str(),     versionText.c_str(),      nullptr};
         if (posix_spawn(&pid_, argv[0], &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(output[1]);

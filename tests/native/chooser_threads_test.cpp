@@ -39,7 +39,8 @@ TEST(ChildProgram, EndingTellsWhatItPrintedAndHowItEnded) {
         {"exit 127", ChildEnding::How::kExited, 127, "", ""},
         {"kill -SEGV $$", ChildEnding::How::kSignalled, SIGSEGV, "", ""},
         // Replaced in its environment, the rest kept.
-        {"echo \"$DBUS_SESSION_BUS_ADDRESS\" \"$HOME\"", ChildEnding::How::kExited, 0, "disabled: /home/host\n", ""},
+        {"echo \"$DBUS_SESSION_BUS_ADDRESS\" \"$HOME\"", ChildEnding::How::kExited, 0,
+         "disabled: /home/host\n", ""},
     };
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nowhere", 1);
     setenv("HOME", "/home/host", 1);

@@ -62,7 +62,7 @@ constexpr int kEndPollMs = 50;
 
 struct Process {
     pid_t pid = -1;
-    int pidfd = -1; // -1 on a kernel without pidfds (before Linux 5.3)
+    int pidfd = -1;               // -1 on a kernel without pidfds (before Linux 5.3)
     int output = -1, errors = -1; // read ends, non-blocking; -1 once at their end
 };
 
@@ -71,7 +71,8 @@ void drain(int& fd, std::string& into) {
     for (char buffer[4096]; fd >= 0;) {
         const ssize_t got = read(fd, buffer, sizeof buffer);
         if (got > 0) {
-            into.append(buffer, std::min(static_cast<size_t>(got), kKeptBytes - std::min(kKeptBytes, into.size())));
+            into.append(buffer,
+                        std::min(static_cast<size_t>(got), kKeptBytes - std::min(kKeptBytes, into.size())));
         } else if (got < 0 && errno == EINTR) {
             continue;
         } else if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -95,8 +96,8 @@ void signal(const Process& p, int number) {
 // Reaps the program if it has ended and nobody else reaped it; false while it runs.
 bool reap(const Process& p, ChildEnding& ending) {
     siginfo_t info{};
-    const int result = p.pidfd >= 0 ? waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(p.pidfd), &info,
-                                             WEXITED | WNOHANG)
+    const int result = p.pidfd >= 0 ? waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(p.pidfd),
+                                             &info, WEXITED | WNOHANG)
                                     : waitid(P_PID, static_cast<id_t>(p.pid), &info, WEXITED | WNOHANG);
     if (result != 0) { // ECHILD: the host's SIGCHLD handler took it, or SIGCHLD is ignored
         ending.how = ChildEnding::How::kUnknown;
@@ -128,9 +129,12 @@ void watch(const std::shared_ptr<ChildProgram::Shared>& shared, Process p) {
         if (poll(fds, count, timeout) < 0 && errno != EINTR) break;
         for (nfds_t i = 0; i < count; ++i) {
             if (!fds[i].revents) continue;
-            if (fds[i].fd == p.output) drain(p.output, ending.output);
-            else if (fds[i].fd == p.errors) drain(p.errors, ending.errors);
-            else if (fds[i].fd == p.pidfd) ended = reap(p, ending);
+            if (fds[i].fd == p.output)
+                drain(p.output, ending.output);
+            else if (fds[i].fd == p.errors)
+                drain(p.errors, ending.errors);
+            else if (fds[i].fd == p.pidfd)
+                ended = reap(p, ending);
             else if (fds[i].fd == shared->stop) {
                 stopping = true;
                 signal(p, SIGTERM);
@@ -178,7 +182,8 @@ bool programInstalled(const std::string& program) {
     }
 }
 
-std::unique_ptr<ChildProgram> ChildProgram::start(const std::string& program, const std::vector<std::string>& arguments,
+std::unique_ptr<ChildProgram> ChildProgram::start(const std::string& program,
+                                                  const std::vector<std::string>& arguments,
                                                   const std::vector<std::string>& environment) {
     auto shared = std::make_shared<Shared>();
     int output[2], errors[2];
@@ -218,7 +223,8 @@ std::unique_ptr<ChildProgram> ChildProgram::start(const std::string& program, co
         envp.push_back(const_cast<char*>(entry.c_str()));
     envp.push_back(nullptr);
     Process p;
-    const bool started = posix_spawnp(&p.pid, program.c_str(), &actions, &attributes, argv.data(), envp.data()) == 0;
+    const bool started =
+        posix_spawnp(&p.pid, program.c_str(), &actions, &attributes, argv.data(), envp.data()) == 0;
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(output[1]);

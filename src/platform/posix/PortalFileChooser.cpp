@@ -250,7 +250,8 @@ std::string firstUri(const DBus& d, DBusMessageIter* results) {
 
 // The request as both sides see it: the UI thread reads the outcome, the request's thread writes it.
 struct PortalFileRequest::Shared {
-    Shared() : changed(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), stop(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    Shared()
+        : changed(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), stop(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
     ~Shared() {
         if (changed >= 0) close(changed);
         if (stop >= 0) close(stop);
@@ -281,8 +282,8 @@ constexpr std::chrono::milliseconds kCloseBound{250};
 // have seen its socket ready (its watches), and each step waits for the bus or the portal only so long.
 class Conversation {
   public:
-    Conversation(const DBus& library, std::shared_ptr<PortalFileRequest::Shared> shared, PortalOpenFile request,
-                 std::string token)
+    Conversation(const DBus& library, std::shared_ptr<PortalFileRequest::Shared> shared,
+                 PortalOpenFile request, std::string token)
         : d(library), mShared(std::move(shared)), mRequest(std::move(request)), mToken(std::move(token)) {}
     ~Conversation() {
         if (!mBus) return;
@@ -320,8 +321,9 @@ class Conversation {
                 mBus, [](DBusTimeout*, void*) -> dbus_bool_t { return TRUE; }, [](DBusTimeout*, void*) {},
                 [](DBusTimeout*, void*) {}, nullptr, nullptr))
             return false;
-        return send(d.dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello"),
-                    &mHelloSerial);
+        return send(
+            d.dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello"),
+            &mHelloSerial);
     }
 
     static dbus_bool_t addWatch(DBusWatch* watch, void* self) {
