@@ -18,8 +18,8 @@ packages=(
     g++ cmake ninja-build python3 pkg-config libsndfile1-dev libstb-dev libbenchmark-dev googletest
     libgtest-dev clang libclang-rt-14-dev libx11-dev libxext-dev
     # the desktop portal's file chooser: libdbus's headers (the library is loaded at run time); the
-    # tests' own session bus and stand-in portal
-    libdbus-1-dev dbus-daemon python3-dbus python3-gi
+    # tests' own session bus and stand-in portal; the chooser program the editor's tests open
+    libdbus-1-dev dbus-daemon python3-dbus python3-gi zenity
     # test material and fonts
     imagemagick sox fonts-roboto-unhinted
     # apt-get source

@@ -90,62 +90,102 @@ std::vector<std::string> chooserPrograms() {
     return {"zenity", "kdialog"};
 }
 
-// The first of `programs` that starts, opened in `folder`.
-platform::ChildProgram startChooserProgram(const std::vector<std::string>& programs,
-                                           const std::string& folder) {
+// The command line that opens `program` (zenity or kdialog) in `folder` with the audio types.
+std::vector<std::string> chooserArguments(const std::string& program, const std::string& folder) {
     const std::string patterns = audioPatterns();
-    for (const std::string& program : programs) {
-        std::vector<std::string> arguments;
-        if (program == "zenity") {
-            arguments = {"--file-selection", "--file-filter=Audio files | " + patterns,
-                         "--file-filter=WAV | " + kWavGlob, "--file-filter=All files | *"};
-            if (!folder.empty()) arguments.push_back("--filename=" + folder);
-        } else {
-            arguments = {"--getopenfilename", folder.empty() ? std::string(".") : folder,
-                         patterns + "|Audio files\n" + kWavGlob + "|WAV\n*|All files"};
-        }
-        const platform::ChildProgram child = platform::startChildProgram(program, arguments);
-        if (child.pid >= 0) return child;
+    if (program == "zenity") {
+        std::vector<std::string> arguments{"--file-selection", "--file-filter=Audio files | " + patterns,
+                                           "--file-filter=WAV | " + kWavGlob, "--file-filter=All files | *"};
+        if (!folder.empty()) arguments.push_back("--filename=" + folder);
+        return arguments;
     }
-    return {};
+    return {"--getopenfilename", folder.empty() ? std::string(".") : folder,
+            patterns + "|Audio files\n" + kWavGlob + "|WAV\n*|All files"};
+}
+
+enum class ProgramAnswer { kPicked, kCancelled, kFailed };
+
+// What a chooser program's run came to; `path` gets the pick. A path printed is a pick whatever the exit
+// status (the host may have reaped the program before us, and a crash on the way out loses no pick).
+// zenity and kdialog exit 1 with nothing printed on a cancel. A program that could not show its chooser
+// failed: killed by a signal (kdialog aborts without a display), an exit status other than 0 or 1 (the
+// loader's 127 for missing libraries), or one whose error stream says it could not start (GTK exits 1
+// after "cannot open display"). Anything else there is no failure: GTK and dconf warn on working runs.
+ProgramAnswer answerOf(const platform::ChildEnding& ending, std::string& path) {
+    path = ending.output.substr(0, ending.output.find_first_of("\r\n"));
+    if (!path.empty()) return ProgramAnswer::kPicked;
+    if (ending.how == platform::ChildEnding::How::kSignalled ||
+        (ending.how == platform::ChildEnding::How::kExited && ending.code != 0 && ending.code != 1))
+        return ProgramAnswer::kFailed;
+    for (const char* notStarted :
+         {"open display", "connect to display", "error while loading shared libraries"})
+        if (ending.errors.find(notStarted) != std::string::npos) return ProgramAnswer::kFailed;
+    return ProgramAnswer::kCancelled;
 }
 
 struct ProgramChooser {
-    platform::ChildProgram child;
-    std::string output;
+    std::vector<std::string> programs; // in the order they are asked
+    size_t next = 0;
+    std::string folder;
+    std::vector<std::string> environment; // what the programs get in place of the host's
+    std::unique_ptr<platform::ChildProgram> child;
 };
 
-void chooseWithProgram(IGraphics* ui, const std::vector<std::string>& programs, const std::string& folder,
-                       SampleFileChosen done) {
-    auto chooser = std::make_shared<ProgramChooser>();
-    chooser->child = startChooserProgram(programs, folder);
-    if (chooser->child.pid < 0) {
+// Asks the next of the chooser programs that starts; once none is left, says what to install.
+void askNextProgram(IGraphics* ui, const std::shared_ptr<ProgramChooser>& chooser,
+                    const SampleFileChosen& done) {
+    while (!chooser->child && chooser->next < chooser->programs.size()) {
+        const std::string& program = chooser->programs[chooser->next++];
+        chooser->child = platform::ChildProgram::start(program, chooserArguments(program, chooser->folder),
+                                                       chooser->environment);
+    }
+    if (!chooser->child) {
         reportNoChooser();
         done(std::nullopt);
         return;
     }
-    const int fd = chooser->child.output;
+    const int fd = chooser->child->descriptor();
     const bool watched = ui->WatchReadable(fd, [chooser, ui, fd, done](bool closing) {
         if (closing) { // the editor closed first: the chooser goes with it
-            platform::stopChildProgram(chooser->child);
+            chooser->child.reset();
             done(std::nullopt);
             return;
         }
-        if (platform::readChildOutput(chooser->child, chooser->output)) return; // more to come
+        const std::optional<platform::ChildEnding> ending = chooser->child->ending();
+        if (!ending) return;
         ui->Unwatch(fd);
-        const int status = platform::finishChildProgram(chooser->child);
-        std::string& path = chooser->output;
-        while (!path.empty() && (path.back() == '\n' || path.back() == '\r'))
-            path.pop_back();
-        if (status == 0 && !path.empty())
+        chooser->child.reset();
+        // Where it would have gone had it been the host's own stream: a failure says why there.
+        std::fwrite(ending->errors.data(), 1, ending->errors.size(), stderr);
+        std::string path;
+        switch (answerOf(*ending, path)) {
+        case ProgramAnswer::kPicked:
             done(platform::fromUtf8(path));
-        else
+            break;
+        case ProgramAnswer::kCancelled:
             done(std::nullopt);
+            break;
+        case ProgramAnswer::kFailed:
+            askNextProgram(ui, chooser, done);
+            break;
+        }
+        // Nothing here after `done`: the host may have closed the editor from inside it.
     });
     if (!watched) {
-        platform::stopChildProgram(chooser->child);
+        chooser->child.reset();
         done(std::nullopt);
     }
+}
+
+// `busSilent`: the session bus took our connection and did not answer; GTK's programs would wait for it
+// without end, so they get libdbus's word for "no session bus" in its place.
+void chooseWithProgram(IGraphics* ui, const std::vector<std::string>& programs, const std::string& folder,
+                       const SampleFileChosen& done, bool busSilent = false) {
+    auto chooser = std::make_shared<ProgramChooser>();
+    chooser->programs = programs;
+    chooser->folder = folder;
+    if (busSilent) chooser->environment = {"DBUS_SESSION_BUS_ADDRESS=disabled:"};
+    askNextProgram(ui, chooser, done);
 }
 
 struct PortalChooser {
@@ -154,21 +194,22 @@ struct PortalChooser {
     std::string folder;
 };
 
-// What the portal's state means for the pick; true once it is settled.
-bool settle(IGraphics* ui, PortalChooser& chooser, const SampleFileChosen& done) {
+// What the portal's state means for the pick, once it is settled.
+void settle(IGraphics* ui, PortalChooser& chooser, const SampleFileChosen& done) {
     platform::PortalFileRequest& request = *chooser.request;
     const platform::PortalFileRequest::State state = request.poll();
-    if (state == platform::PortalFileRequest::State::kWaiting) return false;
+    if (state == platform::PortalFileRequest::State::kWaiting) return;
     ui->Unwatch(request.descriptor());
     const std::string path = request.path();
     chooser.request.reset(); // off the bus
-    if (state == platform::PortalFileRequest::State::kAskAnother)
-        chooseWithProgram(ui, chooser.programs, chooser.folder, done);
+    if (state == platform::PortalFileRequest::State::kAskAnother ||
+        state == platform::PortalFileRequest::State::kBusSilent)
+        chooseWithProgram(ui, chooser.programs, chooser.folder, done,
+                          state == platform::PortalFileRequest::State::kBusSilent);
     else if (state == platform::PortalFileRequest::State::kPicked)
         done(platform::fromUtf8(path));
     else
         done(std::nullopt);
-    return true;
 }
 
 // False when there is no session bus to ask; otherwise `done` is called as for the other choosers (the
@@ -205,10 +246,7 @@ bool chooseWithPortal(IGraphics* ui, const std::vector<std::string>& programs, c
     if (!watched) {
         chooser->request.reset();
         done(std::nullopt);
-        return true;
     }
-    // An answer may have come in already (an error from a bus without a portal) while the call went out.
-    settle(ui, *chooser, done);
     return true;
 }
 

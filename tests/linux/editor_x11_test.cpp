@@ -3,12 +3,14 @@
 // instance, a click on an arrow steps the slot, and the note key asks the desktop's file chooser.
 #include "editor_x11_fixture.h"
 #include "framework/graphics/ImageDecode.h"
-#include "platform/ChildProgram.h"
 #include "testing/ChildProcess.h"
 
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -22,6 +24,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -117,7 +121,7 @@ std::string contentsOf(const std::string& file) {
 }
 
 // A stand-in chooser program `name` in the folder `bin`: it writes its arguments into `arguments`, one a
-// line, and a second later prints `answer` and ends with `status`.
+// line, and a second later prints `answer` (a cancel prints an empty line) and ends with `status`.
 void writeStandInChooser(const std::string& bin, const std::string& name, const std::string& arguments,
                          const std::string& answer, int status = 0) {
     std::ofstream(bin + "/" + name) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << arguments << "'\nsleep 1\n"
@@ -127,8 +131,8 @@ void writeStandInChooser(const std::string& bin, const std::string& name, const 
 
 // Where no desktop portal answers, the note key runs the desktop's chooser program (here a stand-in
 // zenity that answers after a while) without holding up the host's UI thread, opens it in the slot's
-// folder with the audio types, and loads the pick; a cancel keeps the file. The test's session bus has no
-// portal; the last case has no bus at all.
+// folder with the audio types, and loads the pick, whatever its exit status; a cancel keeps the file. The
+// test's session bus has no portal; the third case has no bus at all.
 TEST_F(EditorX11, TheNoteKeyAsksTheDesktopsChooserWithoutBlockingTheHost) {
     host::testing::TemporaryFolder folder;
     for (const char* name : {"a.wav", "b.wav"})
@@ -146,11 +150,14 @@ TEST_F(EditorX11, TheNoteKeyAsksTheDesktopsChooserWithoutBlockingTheHost) {
         int status;
         bool bus;
         const char* expected;
-    } cases[] = {{"b.wav", 0, true, "b.wav"}, {"a.wav", 1, true, "b.wav"}, {"a.wav", 0, false, "a.wav"}};
+    } cases[] = {{"b.wav", 0, true, "b.wav"},
+                 {"", 1, true, "b.wav"},
+                 {"a.wav", 0, false, "a.wav"},
+                 {"b.wav", 1, true, "b.wav"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.answer) + " " + std::to_string(c.status) + (c.bus ? " bus" : " no bus"));
         const ScopedEnvironment withoutBus(c.bus ? ScopedEnvironment::Changes{} : kNoSessionBus);
-        writeStandInChooser(bin, "zenity", arguments, folder.file(c.answer), c.status);
+        writeStandInChooser(bin, "zenity", arguments, *c.answer ? folder.file(c.answer) : "", c.status);
         EXPECT_TRUE(pressNoteKeyWithoutWaiting());
         frame_.pump(std::chrono::milliseconds(1500));
         EXPECT_EQ(savedState(), host::testing::stateWithSlots({{0, folder.file(c.expected)}}));
@@ -197,22 +204,41 @@ TEST_F(EditorX11, WithoutAnyChooserTheNoteKeySaysOnceWhatToInstall) {
 // FileChooser of `version`.
 class StandInPortal {
   public:
-    StandInPortal(const std::string& record, const std::string& answer, int version = 4)
-        : child_(platform::startChildProgram(
-              "/usr/bin/python3", {TESSIVAR_STAND_IN_PORTAL, record, answer, std::to_string(version)})) {
+    StandInPortal(const std::string& record, const std::string& answer, int version = 4) {
+        int output[2];
+        if (pipe2(output, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        const std::string versionText = std::to_string(version);
+        const char* argv[] = {"/usr/bin/python3", TESSIVAR_STAND_IN_PORTAL, record.c_str(),
+                              answer.c_str(),     versionText.c_str(),      nullptr};
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(output[1]);
         std::string said;
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        pollfd output{child_.output, POLLIN, 0};
-        while (child_.pid > 0 && said.find("ready\n") == std::string::npos &&
-               std::chrono::steady_clock::now() < until && ::poll(&output, 1, 100) >= 0)
-            if (!platform::readChildOutput(child_, said)) break;
+        pollfd ready{output[0], POLLIN, 0};
+        char buffer[256];
+        while (pid_ > 0 && said.find("ready\n") == std::string::npos &&
+               std::chrono::steady_clock::now() < until && ::poll(&ready, 1, 100) >= 0) {
+            if (!ready.revents) continue;
+            const ssize_t got = read(output[0], buffer, sizeof buffer);
+            if (got <= 0) break;
+            said.append(buffer, static_cast<size_t>(got));
+        }
+        close(output[0]);
         ready_ = said.find("ready\n") != std::string::npos;
     }
-    ~StandInPortal() { platform::stopChildProgram(child_); }
+    ~StandInPortal() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
     bool ready() const { return ready_; }
 
   private:
-    platform::ChildProgram child_;
+    pid_t pid_ = -1;
     bool ready_ = false;
 };
 

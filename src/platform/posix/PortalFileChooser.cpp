@@ -1,15 +1,24 @@
-// Every libdbus call of the module. The library is looked up at run time; its types and signatures come
-// from its own headers.
+// Every libdbus call of the module, all on the request's own thread (each has a private connection of its
+// own). The library is looked up at run time; its types and signatures come from its own headers.
 #include "platform/PortalFileChooser.h"
 
+#include "platform/BackgroundThread.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/FileUri.h"
 
 #include <dbus/dbus.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <mutex>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -20,17 +29,20 @@ constexpr const char* kFileChooser = "org.freedesktop.portal.FileChooser";
 constexpr const char* kRequest = "org.freedesktop.portal.Request";
 
 #define TESSIVAR_DBUS_FUNCTIONS(X)                                                                           \
+    X(dbus_threads_init_default)                                                                             \
     X(dbus_error_init)                                                                                       \
     X(dbus_error_free)                                                                                       \
     X(dbus_connection_open_private)                                                                          \
     X(dbus_connection_set_exit_on_disconnect)                                                                \
-    X(dbus_bus_register)                                                                                     \
-    X(dbus_bus_get_unique_name)                                                                              \
+    X(dbus_connection_set_watch_functions)                                                                   \
+    X(dbus_connection_set_timeout_functions)                                                                 \
+    X(dbus_watch_get_unix_fd)                                                                                \
+    X(dbus_watch_get_flags)                                                                                  \
+    X(dbus_watch_get_enabled)                                                                                \
+    X(dbus_watch_handle)                                                                                     \
     X(dbus_bus_add_match)                                                                                    \
-    X(dbus_connection_get_unix_fd)                                                                           \
     X(dbus_connection_send)                                                                                  \
-    X(dbus_connection_flush)                                                                                 \
-    X(dbus_connection_read_write)                                                                            \
+    X(dbus_connection_has_messages_to_send)                                                                  \
     X(dbus_connection_pop_message)                                                                           \
     X(dbus_connection_close)                                                                                 \
     X(dbus_connection_unref)                                                                                 \
@@ -58,7 +70,7 @@ struct DBus {
 #undef TESSIVAR_DBUS_MEMBER
 };
 
-// libdbus once per process, or null without it (or with one that lacks a function). It stays loaded: it
+// [any] libdbus once per process, or null without it (or with one that lacks a function). It stays loaded: it
 // keeps process-wide state, and the host may use it too.
 const DBus* dbus() {
     static const DBus* const loaded = []() -> const DBus* {
@@ -71,7 +83,8 @@ const DBus* dbus() {
     complete = complete && d.name;
         TESSIVAR_DBUS_FUNCTIONS(TESSIVAR_DBUS_LOAD)
 #undef TESSIVAR_DBUS_LOAD
-        return complete ? &d : nullptr;
+        // Our connections live on threads of ours, beside whatever the host does with libdbus.
+        return complete && d.dbus_threads_init_default() ? &d : nullptr;
     }();
     return loaded;
 }
@@ -235,158 +248,291 @@ std::string firstUri(const DBus& d, DBusMessageIter* results) {
 
 } // namespace
 
-struct PortalFileRequest::Connection {
-    Connection(const DBus& library, DBusConnection* connection) : d(library), bus(connection) {}
-    ~Connection() {
-        d.dbus_connection_close(bus);
-        d.dbus_connection_unref(bus);
+// The request as both sides see it: the UI thread reads the outcome, the request's thread writes it.
+struct PortalFileRequest::Shared {
+    Shared()
+        : changed(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), stop(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    ~Shared() {
+        if (changed >= 0) close(changed);
+        if (stop >= 0) close(stop);
     }
-    // Subscribed to the Response before the call goes out, so that no answer can pass before it; no reply
-    // is awaited.
-    bool sendOpenFile() {
-        d.dbus_bus_add_match(bus, responseRule(expectedPath).c_str(), nullptr);
-        DBusMessage* call = openFileCall(d, request, token);
-        const bool sent = call && d.dbus_connection_send(bus, call, &openSerial);
-        if (call) d.dbus_message_unref(call);
-        // A few hundred bytes into the local socket's empty buffer: they leave at once.
-        d.dbus_connection_flush(bus);
+    static void raise(int eventFd) {
+        const uint64_t one = 1;
+        while (write(eventFd, &one, sizeof one) < 0 && errno == EINTR) {
+        }
+    }
+
+    std::mutex mutex;
+    State state = State::kWaiting;
+    std::string path;
+    const int changed; // readable once `state` is settled
+    const int stop;    // readable once the UI has let go
+};
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using State = PortalFileRequest::State;
+
+// After the UI has let go: how long the Close to the portal may take to leave.
+constexpr std::chrono::milliseconds kCloseBound{250};
+
+// [request thread] One request from connecting to its answer, on a private connection of its own that
+// no other thread touches. Nothing here blocks without a bound: libdbus only reads and writes when we
+// have seen its socket ready (its watches), and each step waits for the bus or the portal only so long.
+class Conversation {
+  public:
+    Conversation(const DBus& library, std::shared_ptr<PortalFileRequest::Shared> shared,
+                 PortalOpenFile request, std::string token)
+        : d(library), mShared(std::move(shared)), mRequest(std::move(request)), mToken(std::move(token)) {}
+    ~Conversation() {
+        if (!mBus) return;
+        d.dbus_connection_close(mBus);
+        d.dbus_connection_unref(mBus);
+    }
+
+    void run(const std::string& address) {
+        if (!connect(address)) return settle(State::kAskAnother);
+        mDeadline = Clock::now() + kBusAnswerBound;
+        while (!mSettled) {
+            if (!step(mDeadline)) { // the UI has let go: the portal closes its chooser too
+                closeChooser();
+                return;
+            }
+            if (!mSettled && mDeadline && Clock::now() >= *mDeadline)
+                settle(mBusAnswered ? State::kAskAnother : State::kBusSilent);
+        }
+    }
+
+  private:
+    // Connects (a socket's connect, which a listening bus accepts at once) and says Hello, without
+    // waiting for the answer: libdbus's own registration would wait for the bus without a bound.
+    bool connect(const std::string& address) {
+        DBusError error;
+        d.dbus_error_init(&error);
+        mBus = d.dbus_connection_open_private(address.c_str(), &error);
+        d.dbus_error_free(&error);
+        if (!mBus) return false;
+        d.dbus_connection_set_exit_on_disconnect(mBus, FALSE); // the host goes on when the bus goes
+        if (!d.dbus_connection_set_watch_functions(mBus, &Conversation::addWatch, &Conversation::removeWatch,
+                                                   &Conversation::toggleWatch, this, nullptr) ||
+            // No timeouts of libdbus's own: we await no reply through it.
+            !d.dbus_connection_set_timeout_functions(
+                mBus, [](DBusTimeout*, void*) -> dbus_bool_t { return TRUE; }, [](DBusTimeout*, void*) {},
+                [](DBusTimeout*, void*) {}, nullptr, nullptr))
+            return false;
+        return send(
+            d.dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello"),
+            &mHelloSerial);
+    }
+
+    static dbus_bool_t addWatch(DBusWatch* watch, void* self) {
+        static_cast<Conversation*>(self)->mWatches.push_back(watch);
+        return TRUE;
+    }
+    static void removeWatch(DBusWatch* watch, void* self) {
+        auto& watches = static_cast<Conversation*>(self)->mWatches;
+        watches.erase(std::remove(watches.begin(), watches.end(), watch), watches.end());
+    }
+    static void toggleWatch(DBusWatch*, void*) {} // looked at before each wait
+
+    // Sends and lets go of `message`; false when there is none or it cannot be queued.
+    bool send(DBusMessage* message, dbus_uint32_t* serial) {
+        const bool sent = message && d.dbus_connection_send(mBus, message, serial);
+        if (message) d.dbus_message_unref(message);
         return sent;
     }
 
+    // Waits for the connection (and the UI, unless it has let go already), at most until `until`, and
+    // takes in what has come; false once the UI has let go.
+    bool step(std::optional<Clock::time_point> until, bool uiThere = true) {
+        std::vector<pollfd> fds;
+        std::vector<DBusWatch*> watched;
+        for (DBusWatch* watch : mWatches) {
+            if (!d.dbus_watch_get_enabled(watch)) continue;
+            const unsigned flags = d.dbus_watch_get_flags(watch);
+            fds.push_back({d.dbus_watch_get_unix_fd(watch),
+                           static_cast<short>(((flags & DBUS_WATCH_READABLE) ? POLLIN : 0) |
+                                              ((flags & DBUS_WATCH_WRITABLE) ? POLLOUT : 0)),
+                           0});
+            watched.push_back(watch);
+        }
+        fds.push_back({uiThere ? mShared->stop : -1, POLLIN, 0});
+        int timeout = -1;
+        if (until)
+            timeout = static_cast<int>(std::max<long long>(
+                0, std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now()).count()));
+        if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) { // cannot wait: give up
+            settle(State::kAskAnother);
+            return true;
+        }
+        if (fds.back().revents) return false;
+        for (size_t i = 0; i < watched.size(); ++i) {
+            const short seen = fds[i].revents;
+            // Handling one watch may remove another.
+            if (!seen || std::find(mWatches.begin(), mWatches.end(), watched[i]) == mWatches.end()) continue;
+            d.dbus_watch_handle(watched[i], ((seen & POLLIN) ? DBUS_WATCH_READABLE : 0) |
+                                                ((seen & POLLOUT) ? DBUS_WATCH_WRITABLE : 0) |
+                                                ((seen & POLLHUP) ? DBUS_WATCH_HANGUP : 0) |
+                                                ((seen & POLLERR) ? DBUS_WATCH_ERROR : 0));
+        }
+        while (!mSettled) {
+            DBusMessage* message = d.dbus_connection_pop_message(mBus);
+            if (!message) break;
+            take(message);
+            d.dbus_message_unref(message);
+        }
+        return true;
+    }
+
+    void settle(State state, std::string path = {}) {
+        mSettled = true;
+        {
+            std::lock_guard<std::mutex> lock(mShared->mutex);
+            mShared->state = state;
+            mShared->path = std::move(path);
+        }
+        PortalFileRequest::Shared::raise(mShared->changed);
+    }
+
+    // Asks the portal to close a chooser it may have opened (no answer awaited), and lets the call leave.
+    void closeChooser() {
+        if (mOpenSerial == 0) return;
+        const std::string& path = mReturnedPath.empty() ? mExpectedPath : mReturnedPath;
+        DBusMessage* close = d.dbus_message_new_method_call(kPortal, path.c_str(), kRequest, "Close");
+        if (close) d.dbus_message_set_no_reply(close, TRUE);
+        if (!send(close, nullptr)) return;
+        const Clock::time_point until = Clock::now() + kCloseBound;
+        while (d.dbus_connection_has_messages_to_send(mBus) && Clock::now() < until && !mSettled)
+            step(until, false);
+    }
+
+    // Subscribed to the Response before the call goes out, so that no answer can pass before it.
+    bool sendOpenFile() {
+        d.dbus_bus_add_match(mBus, responseRule(mExpectedPath).c_str(), nullptr); // no reply awaited
+        return send(openFileCall(d, mRequest, mToken), &mOpenSerial);
+    }
+
+    void take(DBusMessage* message) {
+        const int type = d.dbus_message_get_type(message);
+        const bool reply = type == DBUS_MESSAGE_TYPE_METHOD_RETURN || type == DBUS_MESSAGE_TYPE_ERROR;
+        const dbus_uint32_t serial = reply ? d.dbus_message_get_reply_serial(message) : 0;
+        if (reply && serial == mHelloSerial) {
+            mBusAnswered = true;
+            const char* name = nullptr; // ours on the bus: ":1.42"
+            DBusMessageIter argument;
+            if (type == DBUS_MESSAGE_TYPE_METHOD_RETURN && d.dbus_message_iter_init(message, &argument) &&
+                d.dbus_message_iter_get_arg_type(&argument) == DBUS_TYPE_STRING)
+                d.dbus_message_iter_get_basic(&argument, &name);
+            if (!name) return settle(State::kAskAnother);
+            std::string sender = name[0] == ':' ? name + 1 : name; // -> "1_42"
+            std::replace(sender.begin(), sender.end(), '.', '_');
+            mExpectedPath = std::string(kPortalPath) + "/request/" + sender + "/" + mToken;
+            // The chooser opens once the portal has said which version of it runs.
+            if (!send(versionCall(d), &mVersionSerial)) return settle(State::kAskAnother);
+            mDeadline = Clock::now() + kPortalAnswerBound;
+            return;
+        }
+        if (reply && mOpenSerial == 0 && serial == mVersionSerial) {
+            if (type == DBUS_MESSAGE_TYPE_ERROR) // no portal (ServiceUnknown), or none with a file chooser
+                return settle(State::kAskAnother);
+            // current_folder counts for OpenFile from version 4 on; older choosers open where they like.
+            if (versionOf(d, message) < 4 && !mRequest.folder.empty() && mRequest.otherChooserOpensFolder)
+                return settle(State::kAskAnother);
+            if (!sendOpenFile()) return settle(State::kAskAnother);
+            mDeadline = Clock::now() + kPortalAnswerBound;
+            return;
+        }
+        if (reply && mOpenSerial != 0 && serial == mOpenSerial) {
+            mAnswered = true;
+            mDeadline.reset(); // the chooser is open: the user takes the time they need
+            if (type == DBUS_MESSAGE_TYPE_ERROR) return settle(State::kAskAnother);
+            DBusMessageIter handle;
+            const char* path = nullptr;
+            if (d.dbus_message_iter_init(message, &handle) &&
+                d.dbus_message_iter_get_arg_type(&handle) == DBUS_TYPE_OBJECT_PATH)
+                d.dbus_message_iter_get_basic(&handle, &path);
+            // A portal older than request tokens answers on a path of its own.
+            if (path && mExpectedPath != path) {
+                mReturnedPath = path;
+                d.dbus_bus_add_match(mBus, responseRule(path).c_str(), nullptr);
+            }
+            return;
+        }
+        if (d.dbus_message_is_signal(message, DBUS_INTERFACE_LOCAL, "Disconnected"))
+            return settle(mAnswered ? State::kCancelled : State::kAskAnother);
+        const char* path = d.dbus_message_get_path(message);
+        if (!d.dbus_message_is_signal(message, kRequest, "Response") || !path ||
+            (mExpectedPath != path && mReturnedPath != path))
+            return;
+        DBusMessageIter results;
+        dbus_uint32_t response = 2;
+        if (d.dbus_message_iter_init(message, &results) &&
+            d.dbus_message_iter_get_arg_type(&results) == DBUS_TYPE_UINT32) {
+            d.dbus_message_iter_get_basic(&results, &response);
+            d.dbus_message_iter_next(&results);
+        }
+        // 1: the user cancelled; 2: the chooser ended otherwise. Both are a cancel.
+        std::string picked =
+            response == 0 ? localPathOfFileUri(firstUri(d, &results)).value_or(std::string()) : std::string();
+        if (picked.empty())
+            settle(State::kCancelled);
+        else
+            settle(State::kPicked, std::move(picked));
+    }
+
     const DBus& d;
-    DBusConnection* bus;
-    PortalOpenFile request;
-    std::string token;
-    dbus_uint32_t versionSerial = 0, openSerial = 0; // 0: not sent
-    std::string expectedPath, returnedPath;          // where the Response may come
-    bool answered = false;                           // OpenFile's reply came
+    std::shared_ptr<PortalFileRequest::Shared> mShared;
+    const PortalOpenFile mRequest;
+    const std::string mToken;
+    DBusConnection* mBus = nullptr;
+    std::vector<DBusWatch*> mWatches;
+    dbus_uint32_t mHelloSerial = 0, mVersionSerial = 0, mOpenSerial = 0; // 0: not sent
+    std::string mExpectedPath, mReturnedPath;                            // where the Response may come
+    std::optional<Clock::time_point> mDeadline;                          // for the answer awaited now
+    bool mBusAnswered = false;                                           // Hello's reply came
+    bool mAnswered = false;                                              // OpenFile's reply came
+    bool mSettled = false;
 };
 
-PortalFileRequest::PortalFileRequest(std::unique_ptr<Connection> connection)
-    : mConnection(std::move(connection)) {}
+} // namespace
 
 std::unique_ptr<PortalFileRequest> PortalFileRequest::open(const PortalOpenFile& request) {
-    const DBus* d = dbus();
-    const std::string address = d ? sessionBusAddress() : std::string();
-    if (address.empty()) return nullptr;
-    DBusError error;
-    d->dbus_error_init(&error);
-    DBusConnection* bus = d->dbus_connection_open_private(address.c_str(), &error);
-    if (bus) {
-        d->dbus_connection_set_exit_on_disconnect(bus, FALSE); // the host goes on when the bus goes
-        if (!d->dbus_bus_register(bus, &error)) {
-            d->dbus_connection_close(bus);
-            d->dbus_connection_unref(bus);
-            bus = nullptr;
-        }
-    }
-    d->dbus_error_free(&error);
-    if (!bus) return nullptr;
-    auto connection = std::make_unique<Connection>(*d, bus);
-
+    const std::string address = sessionBusAddress();
+    auto shared = std::make_shared<Shared>();
+    if (address.empty() || shared->changed < 0 || shared->stop < 0) return nullptr;
     static unsigned calls = 0;
-    connection->request = request;
-    connection->token = "tessivar" + std::to_string(++calls);
-    std::string sender = d->dbus_bus_get_unique_name(bus); // ":1.42" -> "1_42"
-    if (!sender.empty() && sender[0] == ':') sender.erase(0, 1);
-    for (char& c : sender)
-        if (c == '.') c = '_';
-    connection->expectedPath = std::string(kPortalPath) + "/request/" + sender + "/" + connection->token;
-
-    // The chooser opens once the portal has said which version of it runs (poll).
-    int descriptor = -1;
-    DBusMessage* call = versionCall(*d);
-    const bool sent = call && d->dbus_connection_send(bus, call, &connection->versionSerial) &&
-                      d->dbus_connection_get_unix_fd(bus, &descriptor);
-    if (call) d->dbus_message_unref(call);
-    if (!sent) return nullptr;
-    d->dbus_connection_flush(bus);
-    std::unique_ptr<PortalFileRequest> opened(new PortalFileRequest(std::move(connection)));
-    opened->mDescriptor = descriptor;
-    return opened;
+    const std::string token = "tessivar" + std::to_string(++calls);
+    const bool started = runInBackground(
+        [shared, request, token, address] {
+            const DBus* d = dbus();
+            if (!d) {
+                std::lock_guard<std::mutex> lock(shared->mutex);
+                shared->state = State::kAskAnother;
+            } else {
+                Conversation(*d, shared, request, token).run(address);
+            }
+            Shared::raise(shared->changed);
+        },
+        [shared] { Shared::raise(shared->stop); });
+    if (!started) return nullptr;
+    return std::unique_ptr<PortalFileRequest>(new PortalFileRequest(std::move(shared)));
 }
 
 PortalFileRequest::~PortalFileRequest() {
-    const Connection& c = *mConnection;
-    if (mState != State::kWaiting || c.openSerial == 0) return;
-    const std::string& path = c.returnedPath.empty() ? c.expectedPath : c.returnedPath;
-    DBusMessage* close = c.d.dbus_message_new_method_call(kPortal, path.c_str(), kRequest, "Close");
-    if (!close) return;
-    c.d.dbus_message_set_no_reply(close, TRUE);
-    c.d.dbus_connection_send(c.bus, close, nullptr);
-    c.d.dbus_message_unref(close);
-    c.d.dbus_connection_flush(c.bus);
+    Shared::raise(mShared->stop);
+}
+
+int PortalFileRequest::descriptor() const {
+    return mShared->changed;
 }
 
 PortalFileRequest::State PortalFileRequest::poll() {
     if (mState != State::kWaiting) return mState;
-    const Connection& c = *mConnection;
-    // Also takes what an earlier flush read: those messages wait in the queue, not on the socket.
-    const bool connected = c.d.dbus_connection_read_write(c.bus, 0);
-    while (mState == State::kWaiting) {
-        DBusMessage* message = c.d.dbus_connection_pop_message(c.bus);
-        if (!message) break;
-        take(message);
-        c.d.dbus_message_unref(message);
-    }
-    if (mState == State::kWaiting && !connected) mState = c.answered ? State::kCancelled : State::kAskAnother;
+    std::lock_guard<std::mutex> lock(mShared->mutex);
+    mState = mShared->state;
+    mPath = mShared->path;
     return mState;
-}
-
-void PortalFileRequest::take(void* received) {
-    auto* message = static_cast<DBusMessage*>(received);
-    Connection& c = *mConnection;
-    const DBus& d = c.d;
-    const int type = d.dbus_message_get_type(message);
-    const bool reply = type == DBUS_MESSAGE_TYPE_METHOD_RETURN || type == DBUS_MESSAGE_TYPE_ERROR;
-    if (reply && c.openSerial == 0 && d.dbus_message_get_reply_serial(message) == c.versionSerial) {
-        if (type == DBUS_MESSAGE_TYPE_ERROR) { // no portal (ServiceUnknown), or none with a file chooser
-            mState = State::kAskAnother;
-            return;
-        }
-        // current_folder counts for OpenFile from version 4 on; older choosers open where they like.
-        if (versionOf(d, message) < 4 && !c.request.folder.empty() && c.request.otherChooserOpensFolder)
-            mState = State::kAskAnother;
-        else if (!c.sendOpenFile())
-            mState = State::kAskAnother;
-        return;
-    }
-    if (reply && c.openSerial != 0 && d.dbus_message_get_reply_serial(message) == c.openSerial) {
-        c.answered = true;
-        if (type == DBUS_MESSAGE_TYPE_ERROR) {
-            mState = State::kAskAnother;
-            return;
-        }
-        DBusMessageIter handle;
-        const char* path = nullptr;
-        if (d.dbus_message_iter_init(message, &handle) &&
-            d.dbus_message_iter_get_arg_type(&handle) == DBUS_TYPE_OBJECT_PATH)
-            d.dbus_message_iter_get_basic(&handle, &path);
-        // A portal older than request tokens answers on a path of its own.
-        if (path && c.expectedPath != path) {
-            c.returnedPath = path;
-            d.dbus_bus_add_match(c.bus, responseRule(path).c_str(), nullptr);
-        }
-        return;
-    }
-    if (d.dbus_message_is_signal(message, DBUS_INTERFACE_LOCAL, "Disconnected")) {
-        mState = c.answered ? State::kCancelled : State::kAskAnother;
-        return;
-    }
-    const char* path = d.dbus_message_get_path(message);
-    if (!d.dbus_message_is_signal(message, kRequest, "Response") || !path ||
-        (c.expectedPath != path && c.returnedPath != path))
-        return;
-    DBusMessageIter results;
-    dbus_uint32_t response = 2;
-    if (d.dbus_message_iter_init(message, &results) &&
-        d.dbus_message_iter_get_arg_type(&results) == DBUS_TYPE_UINT32) {
-        d.dbus_message_iter_get_basic(&results, &response);
-        d.dbus_message_iter_next(&results);
-    }
-    // 1: the user cancelled; 2: the chooser ended otherwise. Both are a cancel.
-    mPath = response == 0 ? localPathOfFileUri(firstUri(d, &results)).value_or(std::string()) : std::string();
-    mState = mPath.empty() ? State::kCancelled : State::kPicked;
 }
 
 } // namespace platform
