@@ -67,12 +67,14 @@ bool takesOurPixels(const xcb_screen_t& screen, xcb_visualid_t visual) {
 float announcedScale(xcb_connection_t* connection, int screenNumber) {
     const auto readProperty = [&](xcb_window_t window, xcb_atom_t property) {
         return own(xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 16),
+            connection,
+            xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 16),
             nullptr));
     };
     // The resources live on the first screen's root.
     const xcb_window_t firstRoot = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    if (const auto resources = readProperty(firstRoot, XCB_ATOM_RESOURCE_MANAGER); resources && resources->format == 8) {
+    if (const auto resources = readProperty(firstRoot, XCB_ATOM_RESOURCE_MANAGER);
+        resources && resources->format == 8) {
         const float scale = x11::scaleFromResources(
             std::string_view(static_cast<const char*>(xcb_get_property_value(resources.get())),
                              static_cast<size_t>(xcb_get_property_value_length(resources.get()))));
@@ -124,7 +126,8 @@ void freeSharedImage(IGraphicsX11::X& x) {
 // A shared image of width x height; false (and no image) where the server cannot attach our memory.
 bool makeSharedImage(IGraphicsX11::X& x, int width, int height) {
     freeSharedImage(x);
-    const int id = shmget(IPC_PRIVATE, static_cast<size_t>(width) * static_cast<size_t>(height) * 4, IPC_CREAT | 0600);
+    const int id =
+        shmget(IPC_PRIVATE, static_cast<size_t>(width) * static_cast<size_t>(height) * 4, IPC_CREAT | 0600);
     if (id < 0) return false;
     void* memory = shmat(id, nullptr, 0);
     if (memory == reinterpret_cast<void*>(-1)) {
@@ -149,7 +152,8 @@ bool makeSharedImage(IGraphicsX11::X& x, int width, int height) {
 bool hasSharedMemory(xcb_connection_t* connection) {
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_shm_id);
     if (!extension || !extension->present) return false;
-    return own(xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr)) != nullptr;
+    return own(xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr)) !=
+           nullptr;
 }
 
 } // namespace
@@ -312,10 +316,10 @@ void* IGraphicsX11::PlatformOpenWindow(void* parent) {
                                XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
                                XCB_EVENT_MASK_LEAVE_WINDOW;
     const auto failed = own(xcb_request_check(
-        connection,
-        xcb_create_window_checked(connection, geometry->depth, window, parentWindow, 0, 0,
-                                  static_cast<uint16_t>(WindowWidth()), static_cast<uint16_t>(WindowHeight()), 0,
-                                  XCB_WINDOW_CLASS_INPUT_OUTPUT, attributes->visual, XCB_CW_EVENT_MASK, &eventMask)));
+        connection, xcb_create_window_checked(
+                        connection, geometry->depth, window, parentWindow, 0, 0,
+                        static_cast<uint16_t>(WindowWidth()), static_cast<uint16_t>(WindowHeight()), 0,
+                        XCB_WINDOW_CLASS_INPUT_OUTPUT, attributes->visual, XCB_CW_EVENT_MASK, &eventMask)));
     if (failed) {
         xcb_disconnect(connection);
         return nullptr;
@@ -369,7 +373,8 @@ void IGraphicsX11::PlatformCloseWindow() {
 void IGraphicsX11::PlatformResize() {
     if (!mX) return;
     const uint32_t size[] = {static_cast<uint32_t>(WindowWidth()), static_cast<uint32_t>(WindowHeight())};
-    xcb_configure_window(mX->connection, mX->window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    xcb_configure_window(mX->connection, mX->window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                         size);
     xcb_flush(mX->connection);
 }
 
@@ -404,14 +409,14 @@ void IGraphicsX11::Present(const PixelRect& area) {
                         surface.Row(y) + r.x0, static_cast<size_t>(r.W()) * sizeof(uint32_t));
         // The server reads the memory when it gets to the request: the answer (or the error, our window
         // gone) says it has, and the next frame writes after that.
-        free(xcb_request_check(
-            mX->connection,
-            xcb_shm_put_image_checked(mX->connection, mX->window, mX->gc, static_cast<uint16_t>(surface.width),
-                                      static_cast<uint16_t>(surface.height), static_cast<uint16_t>(r.x0),
-                                      static_cast<uint16_t>(r.y0), static_cast<uint16_t>(r.W()),
-                                      static_cast<uint16_t>(r.H()), static_cast<int16_t>(r.x0),
-                                      static_cast<int16_t>(r.y0), mX->format.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
-                                      mX->segment, 0)));
+        free(xcb_request_check(mX->connection,
+                               xcb_shm_put_image_checked(
+                                   mX->connection, mX->window, mX->gc, static_cast<uint16_t>(surface.width),
+                                   static_cast<uint16_t>(surface.height), static_cast<uint16_t>(r.x0),
+                                   static_cast<uint16_t>(r.y0), static_cast<uint16_t>(r.W()),
+                                   static_cast<uint16_t>(r.H()), static_cast<int16_t>(r.x0),
+                                   static_cast<int16_t>(r.y0), mX->format.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                                   mX->segment, 0)));
     } else {
         x11::putImage(mX->connection, mX->window, mX->gc, mX->format, surface, r, mX->scratch);
     }
@@ -462,8 +467,8 @@ void IGraphicsX11::HandleEvents() {
             // X keeps the pointer with this window while the button is held: the release comes here.
             const auto& release = reinterpret_cast<const xcb_button_release_event_t&>(*event);
             if (release.detail == 1)
-                OnMouseUp(static_cast<float>(release.event_x) / scale, static_cast<float>(release.event_y) / scale,
-                          modifiers(release.state, true, false));
+                OnMouseUp(static_cast<float>(release.event_x) / scale,
+                          static_cast<float>(release.event_y) / scale, modifiers(release.state, true, false));
             break;
         }
         case XCB_MOTION_NOTIFY: {

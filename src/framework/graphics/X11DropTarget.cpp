@@ -29,10 +29,20 @@ std::vector<WideString> filesOf(const std::string& list, size_t most) {
 } // namespace
 
 void X11DropTarget::Open(xcb_connection_t* connection, xcb_window_t window, xcb_window_t root) {
-    const char* names[] = {"XdndAware",     "XdndEnter",      "XdndPosition", "XdndStatus",
-                           "XdndLeave",     "XdndDrop",       "XdndFinished", "XdndSelection",
-                           "XdndTypeList",  "text/uri-list",  "XdndActionCopy", "INCR",
-                           "_TESSIVAR_DROPPED_FILES_0", "_TESSIVAR_DROPPED_FILES_1"};
+    const char* names[] = {"XdndAware",
+                           "XdndEnter",
+                           "XdndPosition",
+                           "XdndStatus",
+                           "XdndLeave",
+                           "XdndDrop",
+                           "XdndFinished",
+                           "XdndSelection",
+                           "XdndTypeList",
+                           "text/uri-list",
+                           "XdndActionCopy",
+                           "INCR",
+                           "_TESSIVAR_DROPPED_FILES_0",
+                           "_TESSIVAR_DROPPED_FILES_1"};
     // All asked at once: one round trip.
     xcb_intern_atom_cookie_t cookies[std::size(names)];
     for (size_t i = 0; i < std::size(names); ++i)
@@ -43,8 +53,19 @@ void X11DropTarget::Open(xcb_connection_t* connection, xcb_window_t window, xcb_
         atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
         std::free(reply);
     }
-    mAtoms = {atoms[0], atoms[1], atoms[2], atoms[3],  atoms[4],  atoms[5],
-              atoms[6], atoms[7], atoms[8], atoms[9], atoms[10], atoms[11], {atoms[12], atoms[13]}};
+    mAtoms = {atoms[0],
+              atoms[1],
+              atoms[2],
+              atoms[3],
+              atoms[4],
+              atoms[5],
+              atoms[6],
+              atoms[7],
+              atoms[8],
+              atoms[9],
+              atoms[10],
+              atoms[11],
+              {atoms[12], atoms[13]}};
     mConnection = connection, mWindow = window, mRoot = root;
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, mAtoms.aware, XCB_ATOM_ATOM, 32, 1,
                         &kProtocolVersion);
@@ -99,7 +120,8 @@ void X11DropTarget::OnEnter(const xcb_client_message_event_t& message) {
     if (message.data.data32[1] & 1) { // more than three: in a property of the source's window
         // A source already gone answers with an error, which leaves no reply.
         xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            mConnection, xcb_get_property(mConnection, 0, mSource, mAtoms.typeList, XCB_ATOM_ATOM, 0, 1024), nullptr);
+            mConnection, xcb_get_property(mConnection, 0, mSource, mAtoms.typeList, XCB_ATOM_ATOM, 0, 1024),
+            nullptr);
         if (reply && reply->type == XCB_ATOM_ATOM && reply->format == 32) {
             const auto* list = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
             types.assign(list, list + xcb_get_property_value_length(reply) / 4);
@@ -136,8 +158,8 @@ void X11DropTarget::Ask(xcb_timestamp_t time) {
     mData = Data::kAsked;
     mAskedTime = time;
     // Each request its own property (in turn), so that a late answer to the last one cannot overwrite it.
-    xcb_convert_selection(mConnection, mWindow, mAtoms.selection, mAtoms.uriList, mAtoms.lists[++mRequests % 2],
-                          time);
+    xcb_convert_selection(mConnection, mWindow, mAtoms.selection, mAtoms.uriList,
+                          mAtoms.lists[++mRequests % 2], time);
     xcb_flush(mConnection);
 }
 
@@ -150,10 +172,11 @@ void X11DropTarget::OnListArrived(const xcb_selection_notify_event_t& event) {
     mData = Data::kHere;
     mPaths.clear();
     if (event.property != XCB_ATOM_NONE) {
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            mConnection,
-            xcb_get_property(mConnection, 1, mWindow, event.property, XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxListLongs),
-            nullptr);
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(mConnection,
+                                   xcb_get_property(mConnection, 1, mWindow, event.property,
+                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxListLongs),
+                                   nullptr);
         if (reply && reply->format == 8 && reply->type != mAtoms.incr && reply->bytes_after == 0)
             mPaths = filesOf(std::string(static_cast<const char*>(xcb_get_property_value(reply)),
                                          static_cast<size_t>(xcb_get_property_value_length(reply))),

@@ -63,7 +63,8 @@ class X11DropTarget {
     xcb_connection_t* mConnection = nullptr;
     xcb_window_t mWindow = 0, mRoot = 0;
     struct Atoms {
-        xcb_atom_t aware, enter, position, status, leave, drop, finished, selection, typeList, uriList, copy, incr;
+        xcb_atom_t aware, enter, position, status, leave, drop, finished, selection, typeList, uriList, copy,
+            incr;
         xcb_atom_t lists[2]; // where the answers land, in turn
     } mAtoms{};
 

@@ -18,14 +18,14 @@ bool imageFormatFor(xcb_connection_t* connection, uint8_t depth, ImageFormat& fo
     return false;
 }
 
-void putImage(xcb_connection_t* connection, xcb_drawable_t drawable, xcb_gcontext_t gc, const ImageFormat& format,
-              const PixelImage& image, const PixelRect& area, std::vector<uint32_t>& scratch) {
+void putImage(xcb_connection_t* connection, xcb_drawable_t drawable, xcb_gcontext_t gc,
+              const ImageFormat& format, const PixelImage& image, const PixelRect& area,
+              std::vector<uint32_t>& scratch) {
     const PixelRect r = area.Intersect(image.Bounds());
     if (r.Empty()) return;
     // The request's length counts 4-byte units, its fixed part included (24 bytes).
     const size_t maxWords = xcb_get_maximum_request_length(connection);
-    const int rowsPerRequest =
-        std::max(1, static_cast<int>((maxWords - 6) / static_cast<size_t>(r.W())));
+    const int rowsPerRequest = std::max(1, static_cast<int>((maxWords - 6) / static_cast<size_t>(r.W())));
     for (int y = r.y0; y < r.y1; y += rowsPerRequest) {
         const int rows = std::min(rowsPerRequest, r.y1 - y);
         scratch.resize(static_cast<size_t>(r.W()) * static_cast<size_t>(rows));

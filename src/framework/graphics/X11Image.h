@@ -22,7 +22,8 @@ bool imageFormatFor(xcb_connection_t* connection, uint8_t depth, ImageFormat& fo
 
 // Sends `area` of `image` to the same place in `drawable`, in as many requests as it takes; `scratch`
 // keeps its memory from one call to the next. Unchecked: an error comes back as an event.
-void putImage(xcb_connection_t* connection, xcb_drawable_t drawable, xcb_gcontext_t gc, const ImageFormat& format,
-              const PixelImage& image, const PixelRect& area, std::vector<uint32_t>& scratch);
+void putImage(xcb_connection_t* connection, xcb_drawable_t drawable, xcb_gcontext_t gc,
+              const ImageFormat& format, const PixelImage& image, const PixelRect& area,
+              std::vector<uint32_t>& scratch);
 
 } // namespace x11

@@ -45,7 +45,8 @@ class SettingsReader {
     bool Card16(uint16_t& v) {
         const uint8_t* at = nullptr;
         if (!Bytes(2, at)) return false;
-        v = mBigEndian ? static_cast<uint16_t>(at[0] << 8 | at[1]) : static_cast<uint16_t>(at[1] << 8 | at[0]);
+        v = mBigEndian ? static_cast<uint16_t>(at[0] << 8 | at[1])
+                       : static_cast<uint16_t>(at[1] << 8 | at[0]);
         return true;
     }
     bool Card32(uint32_t& v) {

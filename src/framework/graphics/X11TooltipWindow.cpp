@@ -36,12 +36,12 @@ void X11TooltipWindow::Show(const PixelImage& picture, int x, int y) {
     const uint32_t values[] = {mPicture, 0, 1, 1, mColormap};
     xcb_create_window(mConnection, mFormat.depth, mWindow, mRoot, static_cast<int16_t>(left),
                       static_cast<int16_t>(top), w, h, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, mVisual,
-                      XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_SAVE_UNDER |
-                          XCB_CW_COLORMAP,
+                      XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT |
+                          XCB_CW_SAVE_UNDER | XCB_CW_COLORMAP,
                       values);
     const xcb_window_t owner = x11::hostTopLevel(mConnection, mOwner);
-    xcb_change_property(mConnection, XCB_PROP_MODE_REPLACE, mWindow, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32,
-                        1, &owner);
+    xcb_change_property(mConnection, XCB_PROP_MODE_REPLACE, mWindow, XCB_ATOM_WM_TRANSIENT_FOR,
+                        XCB_ATOM_WINDOW, 32, 1, &owner);
     const xcb_atom_t type = x11::atom(mConnection, "_NET_WM_WINDOW_TYPE");
     const xcb_atom_t tooltip = x11::atom(mConnection, "_NET_WM_WINDOW_TYPE_TOOLTIP");
     xcb_change_property(mConnection, XCB_PROP_MODE_REPLACE, mWindow, type, XCB_ATOM_ATOM, 32, 1, &tooltip);

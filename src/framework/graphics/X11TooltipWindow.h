@@ -15,8 +15,9 @@ class X11TooltipWindow {
   public:
     // Over the editor's `owner` window, in its visual, on the screen of `root`, `screenWidth` x
     // `screenHeight`.
-    X11TooltipWindow(xcb_connection_t* connection, xcb_window_t owner, xcb_window_t root, xcb_visualid_t visual,
-                     const x11::ImageFormat& format, int screenWidth, int screenHeight);
+    X11TooltipWindow(xcb_connection_t* connection, xcb_window_t owner, xcb_window_t root,
+                     xcb_visualid_t visual, const x11::ImageFormat& format, int screenWidth,
+                     int screenHeight);
     ~X11TooltipWindow() { Hide(); }
     X11TooltipWindow(const X11TooltipWindow&) = delete;
     X11TooltipWindow& operator=(const X11TooltipWindow&) = delete;
