@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -47,9 +49,11 @@ template <typename Reply> Owned<Reply> own(Reply* reply) {
     return Owned<Reply>(reply, &std::free);
 }
 
-// The screen whose root is `root`.
-const xcb_screen_t* screenOf(xcb_connection_t* connection, xcb_window_t root) {
-    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem; xcb_screen_next(&it))
+// The screen whose root is `root`, and its number.
+const xcb_screen_t* screenOf(xcb_connection_t* connection, xcb_window_t root, int& number) {
+    number = 0;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem;
+         xcb_screen_next(&it), ++number)
         if (it.data->root == root) return it.data;
     return nullptr;
 }
@@ -103,6 +107,7 @@ struct IGraphicsX11::X {
     x11::ImageFormat format;
     int screenWidth = 0, screenHeight = 0;
     xcb_gcontext_t gc = 0;
+    bool lost = false; // the connection broke: no longer watched
     // MIT-SHM, where the server shares memory with us (a local display): the image the server reads,
     // sharedWidth x sharedHeight words.
     bool sharedMemory = false;
@@ -292,8 +297,7 @@ void* IGraphicsX11::PlatformOpenWindow(void* parent) {
     // Without the host's run loop nothing would ever reach the window.
     if (mX || !mRunLoop) return nullptr;
     const auto parentWindow = static_cast<xcb_window_t>(reinterpret_cast<uintptr_t>(parent));
-    int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
         return nullptr;
@@ -303,7 +307,8 @@ void* IGraphicsX11::PlatformOpenWindow(void* parent) {
     const auto geometryCookie = xcb_get_geometry(connection, parentWindow);
     const auto attributes = own(xcb_get_window_attributes_reply(connection, attributesCookie, nullptr));
     const auto geometry = own(xcb_get_geometry_reply(connection, geometryCookie, nullptr));
-    const xcb_screen_t* screen = geometry ? screenOf(connection, geometry->root) : nullptr;
+    int screenNumber = 0;
+    const xcb_screen_t* screen = geometry ? screenOf(connection, geometry->root, screenNumber) : nullptr;
     x11::ImageFormat format;
     // The surface's pixels are 0xAARRGGBB words: they go out as they are to 24- and 32-bit TrueColor.
     if (!attributes || !screen || geometry->depth < 24 || !takesOurPixels(*screen, attributes->visual) ||
@@ -349,7 +354,7 @@ void IGraphicsX11::PlatformCloseWindow() {
         EndWatch(mWatches.begin(), true);
     if (mHandler) {
         mRunLoop->unregisterTimer(mHandler);
-        mRunLoop->unregisterEventHandler(mHandler);
+        if (!mX || !mX->lost) mRunLoop->unregisterEventHandler(mHandler);
         mHandler->Detach();
         mHandler->release();
         mHandler = nullptr;
@@ -429,7 +434,15 @@ void IGraphicsX11::HandleEvents() {
     const std::shared_ptr<bool> alive = mAlive;
     while (*alive && mX) {
         const auto event = own(xcb_poll_for_event(mX->connection));
-        if (!event) break;
+        if (!event) {
+            // The server closed the connection: nothing comes any more, and the descriptor would stay
+            // readable for good.
+            if (xcb_connection_has_error(mX->connection) && !mX->lost) {
+                mX->lost = true;
+                mRunLoop->unregisterEventHandler(mHandler);
+            }
+            break;
+        }
         // Errors of requests we did not check (our window gone with the host's, a drag source gone):
         // nothing to do about them.
         if (event->response_type == 0) continue;
