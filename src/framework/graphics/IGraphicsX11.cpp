@@ -365,11 +365,11 @@ void IGraphicsX11::PlatformCloseWindow() {
     if (!mX) return;
     mX->tooltip.reset();
     freeSharedImage(*mX);
-    // Our window may be gone with the host's: the error comes back to this connection, which closes
-    // unread. Closing it would free the window and the rest anyway; this says so at once.
+    // Closing the connection frees the window and the rest, but only once the server gets to it: the
+    // window is destroyed first, and waited for, so that it is gone when the host gets control back. It
+    // may be gone already with the host's: the error comes back here and is dropped.
     xcb_free_gc(mX->connection, mX->gc);
-    xcb_destroy_window(mX->connection, mX->window);
-    xcb_flush(mX->connection);
+    std::free(xcb_request_check(mX->connection, xcb_destroy_window_checked(mX->connection, mX->window)));
     xcb_disconnect(mX->connection);
     delete mX;
     mX = nullptr;
@@ -414,7 +414,7 @@ void IGraphicsX11::Present(const PixelRect& area) {
                         surface.Row(y) + r.x0, static_cast<size_t>(r.W()) * sizeof(uint32_t));
         // The server reads the memory when it gets to the request: the answer (or the error, our window
         // gone) says it has, and the next frame writes after that.
-        free(xcb_request_check(mX->connection,
+        std::free(xcb_request_check(mX->connection,
                                xcb_shm_put_image_checked(
                                    mX->connection, mX->window, mX->gc, static_cast<uint16_t>(surface.width),
                                    static_cast<uint16_t>(surface.height), static_cast<uint16_t>(r.x0),
