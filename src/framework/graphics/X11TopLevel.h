@@ -5,6 +5,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace x11 {
 
@@ -12,7 +13,7 @@ namespace x11 {
 inline xcb_atom_t atom(xcb_connection_t* connection, const char* name, bool onlyIfExists = false) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
         connection,
-        xcb_intern_atom(connection, onlyIfExists, static_cast<uint16_t>(__builtin_strlen(name)), name),
+        xcb_intern_atom(connection, onlyIfExists, static_cast<uint16_t>(std::strlen(name)), name),
         nullptr);
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     std::free(reply);
