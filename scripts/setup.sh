@@ -16,7 +16,7 @@ packages=(
     g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 xvfb xauth xdotool nsis
     # native build and tests
     g++ cmake ninja-build python3 pkg-config libsndfile1-dev libstb-dev libbenchmark-dev googletest
-    libgtest-dev clang libclang-rt-14-dev libx11-dev libxext-dev
+    libgtest-dev clang libclang-rt-14-dev libx11-dev libxcb1-dev libxcb-shm0-dev
     # the desktop portal's file chooser: libdbus's headers (the library is loaded at run time); the
     # tests' own session bus and stand-in portal; the chooser program the editor's tests open
     libdbus-1-dev dbus-daemon python3-dbus python3-gi zenity

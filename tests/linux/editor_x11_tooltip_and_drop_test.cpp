@@ -5,18 +5,19 @@
 #include "editor_x11_fixture.h"
 #include "framework/graphics/IGraphicsX11.h"
 #include "framework/graphics/TooltipPicture.h"
+#include "xdnd_drag_source.h"
 
 #include <X11/Xatom.h>
 
-#include <cctype>
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace editor_x11;
+using xdnd::DragSource;
+using xdnd::fileUri;
 
 // A mapped window over everything that no window manager handles: a tooltip.
 Window shownTooltip(Display* display) {
@@ -31,21 +32,6 @@ Window shownTooltip(Display* display) {
     }
     if (children) XFree(children);
     return found;
-}
-
-// Every byte but the unreserved ones and '/' escaped, as file managers write paths.
-std::string fileUri(const std::string& path) {
-    std::string uri = "file://";
-    for (const unsigned char c : path) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-            uri += static_cast<char>(c);
-        } else {
-            char escape[4];
-            std::snprintf(escape, sizeof escape, "%%%02X", c);
-            uri += escape;
-        }
-    }
-    return uri;
 }
 
 TEST_F(EditorX11, APointerRestingOnAPanelShowsItsTooltipBesideItUntilItLeaves) {
@@ -80,64 +66,6 @@ TEST_F(EditorX11, APointerRestingOnAPanelShowsItsTooltipBesideItUntilItLeaves) {
     EXPECT_TRUE(pumpUntil([&] { return shownTooltip(display_) == 0; }));
 }
 
-// A file manager's side of a drag: it owns the drag's selection and hands over its uri-list.
-struct DragSource {
-    explicit DragSource(Display* display) : display(display) {
-        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
-        for (const char* name : {"XdndAware", "XdndEnter", "XdndPosition", "XdndStatus", "XdndDrop",
-                                 "XdndFinished", "XdndSelection", "XdndTypeList", "text/uri-list",
-                                 "XdndActionCopy", "XdndActionMove", "text/plain", "UTF8_STRING"})
-            atoms.push_back(XInternAtom(display, name, False));
-    }
-    ~DragSource() { XDestroyWindow(display, window); }
-    Atom atom(const char* name) { return XInternAtom(display, name, True); }
-
-    void send(Window target, const char* type, long l1, long l2, long l3, long l4) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = target;
-        event.xclient.message_type = atom(type);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(window);
-        event.xclient.data.l[1] = l1, event.xclient.data.l[2] = l2;
-        event.xclient.data.l[3] = l3, event.xclient.data.l[4] = l4;
-        XSendEvent(display, target, False, NoEventMask, &event);
-        XFlush(display);
-    }
-
-    // Answers the target's request for the list, and notes its answers.
-    void handle(XEvent& event) {
-        if (event.type == SelectionRequest) {
-            const XSelectionRequestEvent& request = event.xselectionrequest;
-            XEvent notify{};
-            notify.xselection.type = SelectionNotify;
-            notify.xselection.requestor = request.requestor;
-            notify.xselection.selection = request.selection;
-            notify.xselection.target = request.target;
-            notify.xselection.time = request.time;
-            notify.xselection.property = None;
-            if (request.target == atom("text/uri-list")) {
-                XChangeProperty(display, request.requestor, request.property, request.target, 8,
-                                PropModeReplace, reinterpret_cast<const unsigned char*>(list.data()),
-                                static_cast<int>(list.size()));
-                notify.xselection.property = request.property;
-            }
-            XSendEvent(display, request.requestor, False, NoEventMask, &notify);
-            XFlush(display);
-        } else if (event.type == ClientMessage && event.xclient.message_type == atom("XdndStatus")) {
-            status.assign(event.xclient.data.l, event.xclient.data.l + 5);
-        } else if (event.type == ClientMessage && event.xclient.message_type == atom("XdndFinished")) {
-            finished.assign(event.xclient.data.l, event.xclient.data.l + 5);
-        }
-    }
-
-    Display* display;
-    Window window;
-    std::vector<Atom> atoms; // interned once, so that atom() finds them
-    std::string list;
-    std::vector<long> status, finished; // the target's last answers
-};
-
 TEST_F(EditorX11, AFileDraggedOntoASlotLoadsThereAndFoldersOrOtherUrisAreRefused) {
     host::testing::TemporaryFolder folder;
     const std::string file = folder.file("k\u00e9 k.wav"); // a space and a letter beyond ASCII, escaped
@@ -156,13 +84,8 @@ TEST_F(EditorX11, AFileDraggedOntoASlotLoadsThereAndFoldersOrOtherUrisAreRefused
     XFree(version);
 
     DragSource source(display_);
-    XSetSelectionOwner(display_, source.atom("XdndSelection"), source.window, CurrentTime);
-    const IRECT panel = SlotPanels::PanelRect(0);
-    int rootX = 0, rootY = 0;
-    Window child = 0;
-    XTranslateCoordinates(display_, child_, DefaultRootWindow(display_),
-                          static_cast<int>((panel.L + panel.R) / 2),
-                          static_cast<int>((panel.T + panel.B) / 2), &rootX, &rootY, &child);
+    source.own();
+    const auto [rootX, rootY] = onScreen(SlotPanels::PanelRect(0));
     const Atom copy = source.atom("XdndActionCopy");
 
     const struct {
@@ -203,6 +126,96 @@ TEST_F(EditorX11, AFileDraggedOntoASlotLoadsThereAndFoldersOrOtherUrisAreRefused
     std::vector<uint8_t> saved;
     ASSERT_TRUE(instance_->saveState(saved));
     EXPECT_EQ(saved, host::testing::stateWithSlots({{0, file}}));
+}
+
+} // namespace
+
+namespace {
+
+// An answer counts only for the drag that asked: the late answer of a drag that left (it had not
+// answered yet) does not drop its files with the next drag's.
+TEST_F(EditorX11, ALateAnswerOfAnEarlierDragIsNotTakenForTheNextOne) {
+    host::testing::TemporaryFolder folder;
+    for (const char* name : {"old.wav", "new.wav"})
+        ASSERT_TRUE(host::testing::writeTestSample(folder.file(name), host::testing::makeTestSample(1, 100)));
+    ASSERT_TRUE(instance_->setupProcessing(48000, 512, kSample32));
+    ASSERT_NO_FATAL_FAILURE(open());
+    const auto [rootX, rootY] = onScreen(SlotPanels::PanelRect(0));
+    DragSource early(display_), late(display_);
+    early.list = fileUri(folder.file("old.wav")) + "\r\n";
+    late.list = fileUri(folder.file("new.wav")) + "\r\n";
+    early.holdAnswers = late.holdAnswers = true;
+    const auto handle = [&](XEvent& event) {
+        early.handle(event);
+        late.handle(event);
+    };
+
+    early.own();
+    early.enterAt(child_, rootX, rootY, 1000);
+    ASSERT_TRUE(pumpUntil([&] { return !early.held.empty(); }, handle));
+    early.send(child_, "XdndLeave", 0, 0, 0, 0);
+    late.own();
+    late.enterAt(child_, rootX, rootY, 2000);
+    ASSERT_TRUE(pumpUntil([&] { return !late.held.empty(); }, handle));
+    early.answerHeld();
+    late.answerHeld();
+    ASSERT_TRUE(pumpUntil([&] { return !late.status.empty(); }, handle));
+    EXPECT_EQ(late.status[1] & 1, 1);
+    late.send(child_, "XdndDrop", 0, 2000, 0, 0);
+    ASSERT_TRUE(pumpUntil([&] { return !late.finished.empty(); }, handle));
+    EXPECT_EQ(late.finished[1] & 1, 1);
+    EXPECT_TRUE(early.status.empty());
+    EXPECT_TRUE(early.finished.empty());
+    ASSERT_TRUE(host::testing::waitForLoads(*instance_));
+    std::vector<uint8_t> saved;
+    ASSERT_TRUE(instance_->saveState(saved));
+    EXPECT_EQ(saved, host::testing::stateWithSlots({{0, folder.file("new.wav")}}));
+}
+
+// A drop fills the slot under it and those after it: files beyond the twelfth are never looked at (a
+// thirteenth that is not there does not refuse the drop), while one of the twelve that is not there
+// refuses it.
+TEST_F(EditorX11, ADropLooksOnlyAtTheFilesTheSlotsCanTake) {
+    host::testing::TemporaryFolder folder;
+    std::vector<std::string> files;
+    for (int i = 0; i < 13; ++i)
+        files.push_back(folder.file("f" + std::to_string(i) + ".wav"));
+    for (int i = 0; i < 12; ++i)
+        ASSERT_TRUE(host::testing::writeTestSample(files[i], host::testing::makeTestSample(1, 100)));
+    ASSERT_TRUE(instance_->setupProcessing(48000, 512, kSample32));
+    ASSERT_NO_FATAL_FAILURE(open());
+    const auto [rootX, rootY] = onScreen(SlotPanels::PanelRect(0));
+
+    std::string all, gap;
+    for (int i = 0; i < 13; ++i) {
+        all += fileUri(files[i]) + "\r\n";
+        gap += fileUri(i == 5 ? folder.file("missing.wav") : files[i]) + "\r\n";
+    }
+    const struct {
+        std::string list;
+        bool taken;
+    } cases[] = {{gap, false}, {all, true}};
+    long time = 1000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.taken ? "thirteenth missing" : "sixth missing");
+        DragSource source(display_);
+        source.list = c.list;
+        source.own();
+        const auto handle = [&](XEvent& event) { source.handle(event); };
+        source.enterAt(child_, rootX, rootY, ++time);
+        ASSERT_TRUE(pumpUntil([&] { return !source.status.empty(); }, handle));
+        EXPECT_EQ(source.status[1] & 1, c.taken ? 1 : 0);
+        source.send(child_, "XdndDrop", 0, time, 0, 0);
+        ASSERT_TRUE(pumpUntil([&] { return !source.finished.empty(); }, handle));
+        EXPECT_EQ(source.finished[1] & 1, c.taken ? 1 : 0);
+    }
+    ASSERT_TRUE(host::testing::waitForLoads(*instance_));
+    std::vector<uint8_t> saved;
+    ASSERT_TRUE(instance_->saveState(saved));
+    std::vector<std::pair<int, std::string>> slots;
+    for (int i = 0; i < 12; ++i)
+        slots.emplace_back(i, files[i]);
+    EXPECT_EQ(saved, host::testing::stateWithSlots(slots));
 }
 
 } // namespace

@@ -57,6 +57,9 @@ class IGraphics : public IEditorConnection {
     void Resize(int w, int h, float scale);
     // The host's scale of the screen under the editor (1 = 96 dpi).
     void SetScreenScale(float scale);
+    // [UI] The scale of the screen under the editor as the system reports it (1 = 96 dpi), for hosts
+    // that never give one; 0 when the system does not say.
+    virtual float SystemScreenScale() { return 0.f; }
     // [UI] Asked, with the new window size, to make room for it in the host; returns whether it did.
     void SetHostResizeFunc(std::function<bool(int, int)> func) { mHostResizeFunc = std::move(func); }
     // Keeps something alive (a reference to the plug-in) until this context is freed, which a deferred

@@ -2,23 +2,27 @@
 
 #include "TooltipPicture.h"
 #include "X11DropTarget.h"
-#include "X11ErrorTrap.h"
+#include "X11Image.h"
+#include "X11ScreenScale.h"
 #include "X11TooltipWindow.h"
 #include "X11TopLevel.h"
 #include "vst3/ComObject.h"
 #include "vst3/PlugView.h"
 #include "vst3/RunLoop.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 
 using namespace vst3;
@@ -29,28 +33,88 @@ namespace {
 constexpr unsigned long kDoubleClickMs = 500;
 constexpr float kDoubleClickDistance = 4.f;
 
-IMouseMod modifiers(unsigned int state, bool left, bool right) {
+IMouseMod modifiers(uint16_t state, bool left, bool right) {
     IMouseMod mod;
     mod.L = left;
     mod.R = right;
-    mod.S = (state & ShiftMask) != 0;
-    mod.C = (state & ControlMask) != 0;
-    mod.A = (state & Mod1Mask) != 0;
+    mod.S = (state & XCB_MOD_MASK_SHIFT) != 0;
+    mod.C = (state & XCB_MOD_MASK_CONTROL) != 0;
+    mod.A = (state & XCB_MOD_MASK_1) != 0;
     return mod;
+}
+
+// XCB's replies, freed with free().
+template <typename Reply> using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
+template <typename Reply> Owned<Reply> own(Reply* reply) {
+    return Owned<Reply>(reply, &std::free);
+}
+
+// The screen whose root is `root`, and its number.
+const xcb_screen_t* screenOf(xcb_connection_t* connection, xcb_window_t root, int& number) {
+    number = 0;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem;
+         xcb_screen_next(&it), ++number)
+        if (it.data->root == root) return it.data;
+    return nullptr;
+}
+
+// Whether `visual` on `screen` is TrueColor with red in the third byte, as our words have it.
+bool takesOurPixels(const xcb_screen_t& screen, xcb_visualid_t visual) {
+    for (auto depths = xcb_screen_allowed_depths_iterator(&screen); depths.rem; xcb_depth_next(&depths))
+        for (auto it = xcb_depth_visuals_iterator(depths.data); it.rem; xcb_visualtype_next(&it))
+            if (it.data->visual_id == visual)
+                return it.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR && it.data->red_mask == 0xFF0000;
+    return false;
+}
+
+// The screen's scale as the desktop announces it on `connection` (see X11ScreenScale.h); 0 if it does not.
+float announcedScale(xcb_connection_t* connection, int screenNumber) {
+    const auto readProperty = [&](xcb_window_t window, xcb_atom_t property) {
+        return own(xcb_get_property_reply(
+            connection,
+            xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 16),
+            nullptr));
+    };
+    // The resources live on the first screen's root.
+    const xcb_window_t firstRoot = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    if (const auto resources = readProperty(firstRoot, XCB_ATOM_RESOURCE_MANAGER);
+        resources && resources->format == 8) {
+        const float scale = x11::scaleFromResources(
+            std::string_view(static_cast<const char*>(xcb_get_property_value(resources.get())),
+                             static_cast<size_t>(xcb_get_property_value_length(resources.get()))));
+        if (scale > 0.f) return scale;
+    }
+    const std::string selection = "_XSETTINGS_S" + std::to_string(screenNumber);
+    const xcb_atom_t settingsSelection = x11::atom(connection, selection.c_str(), true);
+    const xcb_atom_t settings = x11::atom(connection, "_XSETTINGS_SETTINGS", true);
+    if (settingsSelection == XCB_ATOM_NONE || settings == XCB_ATOM_NONE) return 0.f;
+    const auto owner = own(xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, settingsSelection), nullptr));
+    if (!owner || owner->owner == XCB_WINDOW_NONE) return 0.f;
+    const auto values = readProperty(owner->owner, settings);
+    if (!values || values->format != 8) return 0.f;
+    return x11::scaleFromXSettings(static_cast<const uint8_t*>(xcb_get_property_value(values.get())),
+                                   static_cast<size_t>(xcb_get_property_value_length(values.get())));
 }
 
 } // namespace
 
 struct IGraphicsX11::X {
-    Display* display = nullptr;
-    Window window = 0;
-    Visual* visual = nullptr;
-    int depth = 0;
-    GC gc = nullptr;
-    // MIT-SHM, where the server shares memory with us (a local display): the image the server reads.
+    xcb_connection_t* connection = nullptr;
+    int screenNumber = 0;
+    xcb_window_t window = 0, root = 0;
+    xcb_visualid_t visual = 0;
+    x11::ImageFormat format;
+    int screenWidth = 0, screenHeight = 0;
+    xcb_gcontext_t gc = 0;
+    bool lost = false; // the connection broke: no longer watched
+    // MIT-SHM, where the server shares memory with us (a local display): the image the server reads,
+    // sharedWidth x sharedHeight words.
     bool sharedMemory = false;
-    XImage* shared = nullptr;
-    XShmSegmentInfo segment{};
+    xcb_shm_seg_t segment = 0;
+    uint32_t* shared = nullptr;
+    int sharedWidth = 0, sharedHeight = 0;
+    std::vector<uint32_t> scratch; // the pieces of an image sent without shared memory
     std::unique_ptr<X11TooltipWindow> tooltip;
 };
 
@@ -58,42 +122,43 @@ namespace {
 
 void freeSharedImage(IGraphicsX11::X& x) {
     if (!x.shared) return;
-    XShmDetach(x.display, &x.segment);
-    XSync(x.display, False);
-    x.shared->data = nullptr; // the segment's
-    XDestroyImage(x.shared);
-    shmdt(x.segment.shmaddr);
+    xcb_shm_detach(x.connection, x.segment);
+    shmdt(x.shared);
     x.shared = nullptr;
+    x.sharedWidth = x.sharedHeight = 0;
 }
 
 // A shared image of width x height; false (and no image) where the server cannot attach our memory.
 bool makeSharedImage(IGraphicsX11::X& x, int width, int height) {
     freeSharedImage(x);
-    XImage* image = XShmCreateImage(x.display, x.visual, static_cast<unsigned>(x.depth), ZPixmap, nullptr,
-                                    &x.segment, static_cast<unsigned>(width), static_cast<unsigned>(height));
-    if (!image) return false;
-    x.segment.shmid =
-        shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
-    void* memory = x.segment.shmid < 0 ? reinterpret_cast<void*>(-1) : shmat(x.segment.shmid, nullptr, 0);
+    const int id =
+        shmget(IPC_PRIVATE, static_cast<size_t>(width) * static_cast<size_t>(height) * 4, IPC_CREAT | 0600);
+    if (id < 0) return false;
+    void* memory = shmat(id, nullptr, 0);
     if (memory == reinterpret_cast<void*>(-1)) {
-        if (x.segment.shmid >= 0) shmctl(x.segment.shmid, IPC_RMID, nullptr);
-        XDestroyImage(image);
+        shmctl(id, IPC_RMID, nullptr);
         return false;
     }
-    x.segment.shmaddr = image->data = static_cast<char*>(memory);
-    x.segment.readOnly = False;
+    x.segment = xcb_generate_id(x.connection);
     // A server elsewhere refuses with an error.
-    const bool attached = x11::succeeds(x.display, [&] { return XShmAttach(x.display, &x.segment) != 0; });
+    const auto failed = own(xcb_request_check(
+        x.connection, xcb_shm_attach_checked(x.connection, x.segment, static_cast<uint32_t>(id), 0)));
     // Gone once both sides have let go.
-    shmctl(x.segment.shmid, IPC_RMID, nullptr);
-    if (!attached) {
-        image->data = nullptr;
-        XDestroyImage(image);
+    shmctl(id, IPC_RMID, nullptr);
+    if (failed) {
         shmdt(memory);
         return false;
     }
-    x.shared = image;
+    x.shared = static_cast<uint32_t*>(memory);
+    x.sharedWidth = width, x.sharedHeight = height;
     return true;
+}
+
+bool hasSharedMemory(xcb_connection_t* connection) {
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_shm_id);
+    if (!extension || !extension->present) return false;
+    return own(xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr)) !=
+           nullptr;
 }
 
 } // namespace
@@ -158,11 +223,12 @@ class IGraphicsX11::Watch final : public IEventHandler {
 };
 
 IGraphicsX11::IGraphicsX11(::IPluginBase& delegate, int w, int h, int fps, float scale,
-                           const EmbeddedResource* resources, std::string tooltipFont)
+                           const EmbeddedResource* resources, std::string tooltipFont, size_t maxDroppedFiles)
     : IGraphics(delegate, w, h, fps, scale), mResources(resources), mTooltipFont(std::move(tooltipFont)),
-      mDropTarget(std::make_unique<X11DropTarget>(*this)) {}
+      mDropTarget(std::make_unique<X11DropTarget>(*this, mAlive, maxDroppedFiles)) {}
 
 IGraphicsX11::~IGraphicsX11() {
+    *mAlive = false;
     PlatformCloseWindow();
     if (mRunLoop) mRunLoop->release();
 }
@@ -201,7 +267,19 @@ void IGraphicsX11::EndWatch(std::map<int, Watch*>::iterator which, bool closing)
 }
 
 unsigned long IGraphicsX11::DialogOwnerWindow() {
-    return mX ? x11::hostTopLevel(mX->display, mX->window) : 0;
+    return mX ? x11::hostTopLevel(mX->connection, mX->window) : 0;
+}
+
+float IGraphicsX11::SystemScreenScale() {
+    if (mX) {
+        return announcedScale(mX->connection, mX->screenNumber);
+    }
+    // Not open yet: a connection for the question.
+    int screenNumber = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+    const float scale = xcb_connection_has_error(connection) ? 0.f : announcedScale(connection, screenNumber);
+    xcb_disconnect(connection);
+    return scale;
 }
 
 bool IGraphicsX11::LoadResourceData(const std::string& fileName, const char* type,
@@ -218,38 +296,55 @@ bool IGraphicsX11::LoadResourceData(const std::string& fileName, const char* typ
 void* IGraphicsX11::PlatformOpenWindow(void* parent) {
     // Without the host's run loop nothing would ever reach the window.
     if (mX || !mRunLoop) return nullptr;
-    const auto parentWindow = static_cast<Window>(reinterpret_cast<uintptr_t>(parent));
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return nullptr;
-    XWindowAttributes parentAttributes{};
-    // The surface's pixels are 0xAARRGGBB words: they go out as they are to 24- and 32-bit TrueColor.
-    if (!XGetWindowAttributes(display, parentWindow, &parentAttributes) || parentAttributes.depth < 24 ||
-        parentAttributes.visual->c_class != TrueColor || parentAttributes.visual->red_mask != 0xFF0000) {
-        XCloseDisplay(display);
+    const auto parentWindow = static_cast<xcb_window_t>(reinterpret_cast<uintptr_t>(parent));
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
         return nullptr;
     }
-    XSetWindowAttributes attributes{};
-    attributes.event_mask =
-        ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask;
-    const Window window = XCreateWindow(display, parentWindow, 0, 0, static_cast<unsigned>(WindowWidth()),
-                                        static_cast<unsigned>(WindowHeight()), 0, parentAttributes.depth,
-                                        InputOutput, parentAttributes.visual, CWEventMask, &attributes);
-    if (!window) {
-        XCloseDisplay(display);
+    // The parent's visual, depth and screen, both asked at once.
+    const auto attributesCookie = xcb_get_window_attributes(connection, parentWindow);
+    const auto geometryCookie = xcb_get_geometry(connection, parentWindow);
+    const auto attributes = own(xcb_get_window_attributes_reply(connection, attributesCookie, nullptr));
+    const auto geometry = own(xcb_get_geometry_reply(connection, geometryCookie, nullptr));
+    int screenNumber = 0;
+    const xcb_screen_t* screen = geometry ? screenOf(connection, geometry->root, screenNumber) : nullptr;
+    x11::ImageFormat format;
+    // The surface's pixels are 0xAARRGGBB words: they go out as they are to 24- and 32-bit TrueColor.
+    if (!attributes || !screen || geometry->depth < 24 || !takesOurPixels(*screen, attributes->visual) ||
+        !x11::imageFormatFor(connection, geometry->depth, format)) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    const xcb_window_t window = xcb_generate_id(connection);
+    const uint32_t eventMask = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
+                               XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
+                               XCB_EVENT_MASK_LEAVE_WINDOW;
+    const auto failed = own(xcb_request_check(
+        connection, xcb_create_window_checked(
+                        connection, geometry->depth, window, parentWindow, 0, 0,
+                        static_cast<uint16_t>(WindowWidth()), static_cast<uint16_t>(WindowHeight()), 0,
+                        XCB_WINDOW_CLASS_INPUT_OUTPUT, attributes->visual, XCB_CW_EVENT_MASK, &eventMask)));
+    if (failed) {
+        xcb_disconnect(connection);
         return nullptr;
     }
     mX = new X;
-    mX->display = display, mX->window = window;
-    mX->visual = parentAttributes.visual, mX->depth = parentAttributes.depth;
-    mX->gc = XCreateGC(display, window, 0, nullptr);
-    mX->sharedMemory = XShmQueryExtension(display) && makeSharedImage(*mX, WindowWidth(), WindowHeight());
-    mX->tooltip = std::make_unique<X11TooltipWindow>(display, window, mX->visual, mX->depth);
-    mDropTarget->Open(display, window);
-    XMapWindow(display, window);
-    XFlush(display);
+    mX->connection = connection, mX->screenNumber = screenNumber;
+    mX->window = window, mX->root = geometry->root;
+    mX->visual = attributes->visual, mX->format = format;
+    mX->screenWidth = screen->width_in_pixels, mX->screenHeight = screen->height_in_pixels;
+    mX->gc = xcb_generate_id(connection);
+    xcb_create_gc(connection, mX->gc, window, 0, nullptr);
+    mX->sharedMemory = hasSharedMemory(connection) && makeSharedImage(*mX, WindowWidth(), WindowHeight());
+    mX->tooltip = std::make_unique<X11TooltipWindow>(connection, window, mX->root, mX->visual, format,
+                                                     mX->screenWidth, mX->screenHeight);
+    mDropTarget->Open(connection, window, mX->root);
+    xcb_map_window(connection, window);
+    xcb_flush(connection);
 
     mHandler = new RunLoopHandler(*this);
-    mRunLoop->registerEventHandler(mHandler, ConnectionNumber(display));
+    mRunLoop->registerEventHandler(mHandler, xcb_get_file_descriptor(connection));
     mRunLoop->registerTimer(mHandler, static_cast<TimerInterval>(1000 / (FPS() > 0 ? FPS() : 60)));
     return reinterpret_cast<void*>(static_cast<uintptr_t>(window));
 }
@@ -259,7 +354,7 @@ void IGraphicsX11::PlatformCloseWindow() {
         EndWatch(mWatches.begin(), true);
     if (mHandler) {
         mRunLoop->unregisterTimer(mHandler);
-        mRunLoop->unregisterEventHandler(mHandler);
+        if (!mX || !mX->lost) mRunLoop->unregisterEventHandler(mHandler);
         mHandler->Detach();
         mHandler->release();
         mHandler = nullptr;
@@ -270,25 +365,30 @@ void IGraphicsX11::PlatformCloseWindow() {
     if (!mX) return;
     mX->tooltip.reset();
     freeSharedImage(*mX);
-    XFreeGC(mX->display, mX->gc);
-    XDestroyWindow(mX->display, mX->window);
-    XCloseDisplay(mX->display);
+    // Closing the connection frees the window and the rest, but only once the server gets to it: the
+    // window is destroyed first, and waited for, so that it is gone when the host gets control back. It
+    // may be gone already with the host's: the error comes back here and is dropped.
+    xcb_free_gc(mX->connection, mX->gc);
+    std::free(xcb_request_check(mX->connection, xcb_destroy_window_checked(mX->connection, mX->window)));
+    xcb_disconnect(mX->connection);
     delete mX;
     mX = nullptr;
 }
 
 void IGraphicsX11::PlatformResize() {
     if (!mX) return;
-    XResizeWindow(mX->display, mX->window, static_cast<unsigned>(WindowWidth()),
-                  static_cast<unsigned>(WindowHeight()));
-    XFlush(mX->display);
+    const uint32_t size[] = {static_cast<uint32_t>(WindowWidth()), static_cast<uint32_t>(WindowHeight())};
+    xcb_configure_window(mX->connection, mX->window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                         size);
+    xcb_flush(mX->connection);
 }
 
 void IGraphicsX11::OnTimer() {
-    // Xlib may have read events off the connection already (inside any call that waits for a reply), and
-    // then the descriptor stays quiet: the queue is looked at on every frame too.
+    // A call that waits for a reply may have read events off the connection already, and then the
+    // descriptor stays quiet: the queue is looked at on every frame too.
+    const std::shared_ptr<bool> alive = mAlive;
     HandleEvents();
-    if (!mX) return;
+    if (!*alive || !mX) return;
     if (mTooltipWaits && std::chrono::steady_clock::now() >= mTooltipDue) {
         mTooltipWaits = false;
         mX->tooltip->Show(PaintTooltip(GetFont(mTooltipFont), mTooltipText, std::max(GetScreenScale(), 1.f)),
@@ -299,93 +399,105 @@ void IGraphicsX11::OnTimer() {
         const PixelRect bounds = PaintDirty();
         if (!bounds.Empty()) Present(bounds);
     }
-    XFlush(mX->display);
+    xcb_flush(mX->connection);
 }
 
 void IGraphicsX11::Present(const PixelRect& area) {
     const PixelImage& surface = GetSurface();
     const PixelRect r = area.Intersect(surface.Bounds());
     if (!mX || r.Empty()) return;
-    if (mX->sharedMemory &&
-        (!mX->shared || mX->shared->width != surface.width || mX->shared->height != surface.height))
+    if (mX->sharedMemory && (mX->sharedWidth != surface.width || mX->sharedHeight != surface.height))
         mX->sharedMemory = makeSharedImage(*mX, surface.width, surface.height);
     if (mX->sharedMemory) {
         for (int y = r.y0; y < r.y1; ++y)
-            std::memcpy(mX->shared->data + static_cast<size_t>(y) * mX->shared->bytes_per_line + r.x0 * 4,
+            std::memcpy(mX->shared + static_cast<size_t>(y) * static_cast<size_t>(surface.width) + r.x0,
                         surface.Row(y) + r.x0, static_cast<size_t>(r.W()) * sizeof(uint32_t));
-        XShmPutImage(mX->display, mX->window, mX->gc, mX->shared, r.x0, r.y0, r.x0, r.y0,
-                     static_cast<unsigned>(r.W()), static_cast<unsigned>(r.H()), False);
-        // The server reads the memory when it gets to the request: the next frame writes after that.
-        XSync(mX->display, False);
+        // The server reads the memory when it gets to the request: the answer (or the error, our window
+        // gone) says it has, and the next frame writes after that.
+        std::free(xcb_request_check(mX->connection,
+                               xcb_shm_put_image_checked(
+                                   mX->connection, mX->window, mX->gc, static_cast<uint16_t>(surface.width),
+                                   static_cast<uint16_t>(surface.height), static_cast<uint16_t>(r.x0),
+                                   static_cast<uint16_t>(r.y0), static_cast<uint16_t>(r.W()),
+                                   static_cast<uint16_t>(r.H()), static_cast<int16_t>(r.x0),
+                                   static_cast<int16_t>(r.y0), mX->format.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                                   mX->segment, 0)));
     } else {
-        XImage* image = XCreateImage(mX->display, mX->visual, static_cast<unsigned>(mX->depth), ZPixmap, 0,
-                                     reinterpret_cast<char*>(const_cast<uint32_t*>(surface.Row(0))),
-                                     static_cast<unsigned>(surface.width),
-                                     static_cast<unsigned>(surface.height), 32, surface.width * 4);
-        if (!image) return;
-        image->byte_order = LSBFirst; // the surface's words in this machine's order
-        XPutImage(mX->display, mX->window, mX->gc, image, r.x0, r.y0, r.x0, r.y0,
-                  static_cast<unsigned>(r.W()), static_cast<unsigned>(r.H()));
-        image->data = nullptr; // the surface's own
-        XDestroyImage(image);
+        x11::putImage(mX->connection, mX->window, mX->gc, mX->format, surface, r, mX->scratch);
     }
     ++mPutImages;
 }
 
-// After a call into the mouse handlers this context may be closed (never freed: Linux runs no modal loop
-// inside them), so each event checks that the window is still there.
+// After a call into a handler this context may be closed, or freed (the host closed the editor from
+// inside it): each event checks that it lives and that the window is still there.
 void IGraphicsX11::HandleEvents() {
-    while (mX && XPending(mX->display) > 0) {
-        XEvent event;
-        XNextEvent(mX->display, &event);
-        if (mDropTarget->HandleEvent(event)) continue;
-        const float scale = GetTotalScale();
-        switch (event.type) {
-        case Expose:
-            Present({event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
-                     event.xexpose.y + event.xexpose.height});
-            break;
-        case ButtonPress: {
-            const float x = static_cast<float>(event.xbutton.x) / scale;
-            const float y = static_cast<float>(event.xbutton.y) / scale;
-            mLastX = x, mLastY = y;
-            HideTooltip();
-            if (event.xbutton.button == Button1) {
-                const bool twice = event.xbutton.time - mLastPressTime <= kDoubleClickMs &&
-                                   std::abs(x - mLastPressX) * scale <= kDoubleClickDistance &&
-                                   std::abs(y - mLastPressY) * scale <= kDoubleClickDistance;
-                // A third press starts over, as on Windows.
-                mLastPressTime = twice ? 0 : event.xbutton.time;
-                mLastPressX = x, mLastPressY = y;
-                if (twice)
-                    OnMouseDblClick(x, y, modifiers(event.xbutton.state, true, false));
-                else
-                    OnMouseDown(x, y, modifiers(event.xbutton.state, true, false));
-            } else if (event.xbutton.button == Button3) {
-                OnMouseDown(x, y, modifiers(event.xbutton.state, false, true));
+    const std::shared_ptr<bool> alive = mAlive;
+    while (*alive && mX) {
+        const auto event = own(xcb_poll_for_event(mX->connection));
+        if (!event) {
+            // The server closed the connection: nothing comes any more, and the descriptor would stay
+            // readable for good.
+            if (xcb_connection_has_error(mX->connection) && !mX->lost) {
+                mX->lost = true;
+                mRunLoop->unregisterEventHandler(mHandler);
             }
             break;
         }
-        case ButtonRelease:
-            // X keeps the pointer with this window while the button is held: the release comes here.
-            if (event.xbutton.button == Button1)
-                OnMouseUp(static_cast<float>(event.xbutton.x) / scale,
-                          static_cast<float>(event.xbutton.y) / scale,
-                          modifiers(event.xbutton.state, true, false));
-            break;
-        case MotionNotify: {
-            const float x = static_cast<float>(event.xmotion.x) / scale;
-            const float y = static_cast<float>(event.xmotion.y) / scale;
-            const float dX = x - mLastX, dY = y - mLastY;
-            mLastX = x, mLastY = y;
-            UpdateTooltip(x, y, event.xmotion.x_root, event.xmotion.y_root);
-            if ((event.xmotion.state & Button1Mask) && GetCapturedControl())
-                OnMouseDrag(x, y, dX, dY, modifiers(event.xmotion.state, true, false));
-            else
-                OnMouseOver(x, y, modifiers(event.xmotion.state, false, false));
+        // Errors of requests we did not check (our window gone with the host's, a drag source gone):
+        // nothing to do about them.
+        if (event->response_type == 0) continue;
+        if (mDropTarget->HandleEvent(*event)) continue;
+        const float scale = GetTotalScale();
+        switch (event->response_type & 0x7F) {
+        case XCB_EXPOSE: {
+            const auto& expose = reinterpret_cast<const xcb_expose_event_t&>(*event);
+            Present({expose.x, expose.y, expose.x + expose.width, expose.y + expose.height});
             break;
         }
-        case LeaveNotify:
+        case XCB_BUTTON_PRESS: {
+            const auto& press = reinterpret_cast<const xcb_button_press_event_t&>(*event);
+            const float x = static_cast<float>(press.event_x) / scale;
+            const float y = static_cast<float>(press.event_y) / scale;
+            mLastX = x, mLastY = y;
+            HideTooltip();
+            if (press.detail == 1) {
+                const bool twice = press.time - mLastPressTime <= kDoubleClickMs &&
+                                   std::abs(x - mLastPressX) * scale <= kDoubleClickDistance &&
+                                   std::abs(y - mLastPressY) * scale <= kDoubleClickDistance;
+                // A third press starts over, as on Windows.
+                mLastPressTime = twice ? 0 : press.time;
+                mLastPressX = x, mLastPressY = y;
+                if (twice)
+                    OnMouseDblClick(x, y, modifiers(press.state, true, false));
+                else
+                    OnMouseDown(x, y, modifiers(press.state, true, false));
+            } else if (press.detail == 3) {
+                OnMouseDown(x, y, modifiers(press.state, false, true));
+            }
+            break;
+        }
+        case XCB_BUTTON_RELEASE: {
+            // X keeps the pointer with this window while the button is held: the release comes here.
+            const auto& release = reinterpret_cast<const xcb_button_release_event_t&>(*event);
+            if (release.detail == 1)
+                OnMouseUp(static_cast<float>(release.event_x) / scale,
+                          static_cast<float>(release.event_y) / scale, modifiers(release.state, true, false));
+            break;
+        }
+        case XCB_MOTION_NOTIFY: {
+            const auto& motion = reinterpret_cast<const xcb_motion_notify_event_t&>(*event);
+            const float x = static_cast<float>(motion.event_x) / scale;
+            const float y = static_cast<float>(motion.event_y) / scale;
+            const float dX = x - mLastX, dY = y - mLastY;
+            mLastX = x, mLastY = y;
+            UpdateTooltip(x, y, motion.root_x, motion.root_y);
+            if ((motion.state & XCB_BUTTON_MASK_1) && GetCapturedControl())
+                OnMouseDrag(x, y, dX, dY, modifiers(motion.state, true, false));
+            else
+                OnMouseOver(x, y, modifiers(motion.state, false, false));
+            break;
+        }
+        case XCB_LEAVE_NOTIFY:
             HideTooltip(true);
             if (!GetCapturedControl()) OnMouseOut();
             break;
@@ -393,7 +505,7 @@ void IGraphicsX11::HandleEvents() {
             break;
         }
     }
-    if (mX) XFlush(mX->display);
+    if (*alive && mX) xcb_flush(mX->connection);
 }
 
 // --- Tooltip: shown where the pointer rests, once the frame timer finds the delay over ---

@@ -1,16 +1,23 @@
 #pragma once
 // The editor in an X11 window: a child of the host's window, on an X connection of its own whose events
 // and frame timer run through the host's run loop (IRunLoop, from the view's frame), so that only the
-// host's UI thread touches X. Each repaint goes to the window in one image transfer: through memory
-// shared with the server (MIT-SHM) where it can, else XPutImage. Resources are files
-// built into the module. As on Windows, the context's tooltips show after the pointer rests (counted on
-// the frame timer) in a window of their own, and files dragged from the file manager (XDND) reach it.
+// host's UI thread touches X. The connection is XCB's, not Xlib's: an error on one of our requests (the
+// host destroyed its window, our parent, before closing the editor) comes back to us, as a reply or as an
+// event that is dropped, and never reaches the host's error handler, which we never touch. Each repaint
+// goes to the window through memory shared with the server (MIT-SHM) where it can, else in image requests
+// no longer than the server takes. Resources are files built into the module. As on Windows, the
+// context's tooltips show after the pointer rests (counted on the frame timer) in a window of their own,
+// and files dragged from the file manager (XDND) reach it.
 //
-// The only place where the editor calls Xlib (with its tooltip window and drop target).
+// The editor may be closed, and freed, from inside any of its handlers (the host's context menu, edits,
+// a drop): nothing of the context is used after a handler returns without first checking that it lives.
+//
+// The only place where the editor talks to the X server (with its tooltip window and drop target).
 #include "EmbeddedResource.h"
 #include "IGraphics.h"
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,15 +32,17 @@ class IRunLoop;
 class IGraphicsX11 : public IGraphics {
   public:
     // `resources`: ended by an entry without a name. Tooltips are written in the font loaded as
-    // `tooltipFont`.
+    // `tooltipFont`. A drop uses at most `maxDroppedFiles` files.
     IGraphicsX11(IPluginBase& delegate, int w, int h, int fps, float scale, const EmbeddedResource* resources,
-                 std::string tooltipFont);
+                 std::string tooltipFont, size_t maxDroppedFiles);
     ~IGraphicsX11() override;
 
     void SetHostFrame(vst3::IPlugFrame* frame) override;
     bool WatchReadable(int fd, std::function<void(bool closing)> onEvent) override;
     void Unwatch(int fd) override;
     unsigned long DialogOwnerWindow() override;
+    // Xft.dpi of the screen's resources, else the desktop's XSETTINGS (Xft/DPI, Gdk/WindowScalingFactor).
+    float SystemScreenScale() override;
 
     // Repaints sent to the window so far.
     int PutImageCount() const { return mPutImages; }
@@ -78,6 +87,8 @@ class IGraphicsX11 : public IGraphics {
     bool mTooltipWaits = false;
     std::chrono::steady_clock::time_point mTooltipDue;
     int mPointerRootX = 0, mPointerRootY = 0;
+    // True while the context lives: a handler may free it.
+    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
     // Lives as long as the context: a drop may close the window from inside the drop target.
     std::unique_ptr<X11DropTarget> mDropTarget;
 };

@@ -2,25 +2,25 @@
 
 #include "FileUriList.h"
 #include "IGraphics.h"
-#include "X11ErrorTrap.h"
 #include "platform/FileStamp.h"
 
-#include <X11/Xatom.h>
-
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <string>
 
 namespace {
 
-constexpr long kProtocolVersion = 5;
+constexpr uint32_t kProtocolVersion = 5;
 // Far more than any list of files a user drags; a list sent in parts (INCR) is refused.
-constexpr long kMaxListLongs = 1 << 20;
+constexpr uint32_t kMaxListLongs = 1 << 20;
 
-// The files the list names, in order; empty when it names anything else, or a folder, or a file that is
-// not there.
-std::vector<WideString> filesOf(const std::string& list) {
+// The first `most` files the list names, in order; empty when it names anything else, or when one of
+// those is a folder or not there.
+std::vector<WideString> filesOf(const std::string& list, size_t most) {
     std::vector<WideString> paths = filePathsFromUriList(list);
+    if (paths.size() > most) paths.resize(most);
     for (const WideString& path : paths)
         if (!platform::fileStamp(path)) return {};
     return paths;
@@ -28,50 +28,78 @@ std::vector<WideString> filesOf(const std::string& list) {
 
 } // namespace
 
-void X11DropTarget::Open(Display* display, Window window) {
-    const char* names[] = {"XdndAware",    "XdndEnter",     "XdndPosition",   "XdndStatus",
-                           "XdndLeave",    "XdndDrop",      "XdndFinished",   "XdndSelection",
-                           "XdndTypeList", "text/uri-list", "XdndActionCopy", "INCR"};
-    Atom atoms[std::size(names)];
-    XInternAtoms(display, const_cast<char**>(names), static_cast<int>(std::size(names)), False, atoms);
-    mAtoms = {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4],  atoms[5],
-              atoms[6], atoms[7], atoms[8], atoms[9], atoms[10], atoms[11]};
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display, window, &attributes)) return;
-    mDisplay = display, mWindow = window, mRoot = attributes.root;
-    const Atom version = kProtocolVersion;
-    XChangeProperty(display, window, mAtoms.aware, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&version), 1);
+void X11DropTarget::Open(xcb_connection_t* connection, xcb_window_t window, xcb_window_t root) {
+    const char* names[] = {"XdndAware",
+                           "XdndEnter",
+                           "XdndPosition",
+                           "XdndStatus",
+                           "XdndLeave",
+                           "XdndDrop",
+                           "XdndFinished",
+                           "XdndSelection",
+                           "XdndTypeList",
+                           "text/uri-list",
+                           "XdndActionCopy",
+                           "INCR",
+                           "_TESSIVAR_DROPPED_FILES_0",
+                           "_TESSIVAR_DROPPED_FILES_1"};
+    // All asked at once: one round trip.
+    xcb_intern_atom_cookie_t cookies[std::size(names)];
+    for (size_t i = 0; i < std::size(names); ++i)
+        cookies[i] = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
+    xcb_atom_t atoms[std::size(names)];
+    for (size_t i = 0; i < std::size(names); ++i) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
+        atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+    }
+    mAtoms = {atoms[0],
+              atoms[1],
+              atoms[2],
+              atoms[3],
+              atoms[4],
+              atoms[5],
+              atoms[6],
+              atoms[7],
+              atoms[8],
+              atoms[9],
+              atoms[10],
+              atoms[11],
+              {atoms[12], atoms[13]}};
+    mConnection = connection, mWindow = window, mRoot = root;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, mAtoms.aware, XCB_ATOM_ATOM, 32, 1,
+                        &kProtocolVersion);
 }
 
 void X11DropTarget::Close() {
     EndDrag();
-    mDisplay = nullptr;
+    mConnection = nullptr;
     mWindow = mRoot = 0;
 }
 
-bool X11DropTarget::HandleEvent(const XEvent& event) {
-    if (!mDisplay) return false;
-    if (event.type == SelectionNotify) {
-        if (event.xselection.requestor != mWindow || event.xselection.selection != mAtoms.selection)
-            return false;
-        OnListArrived(event.xselection);
+bool X11DropTarget::HandleEvent(const xcb_generic_event_t& event) {
+    if (!mConnection) return false;
+    const uint8_t type = event.response_type & 0x7F;
+    if (type == XCB_SELECTION_NOTIFY) {
+        const auto& notify = reinterpret_cast<const xcb_selection_notify_event_t&>(event);
+        if (notify.requestor != mWindow || notify.selection != mAtoms.selection) return false;
+        OnListArrived(notify);
         return true;
     }
-    if (event.type != ClientMessage || event.xclient.window != mWindow || event.xclient.format != 32)
-        return false;
-    const XClientMessageEvent& message = event.xclient;
-    const auto source = static_cast<Window>(message.data.l[0]);
-    if (message.message_type == mAtoms.enter) {
+    if (type != XCB_CLIENT_MESSAGE) return false;
+    const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
+    if (message.window != mWindow || message.format != 32) return false;
+    const xcb_window_t source = message.data.data32[0];
+    if (message.type == mAtoms.enter) {
         OnEnter(message);
-    } else if (message.message_type == mAtoms.position) {
+    } else if (message.type == mAtoms.position) {
         if (source == mSource) OnPosition(message);
-    } else if (message.message_type == mAtoms.leave) {
+    } else if (message.type == mAtoms.leave) {
         if (source == mSource) {
             EndDrag();
             mGraphics.OnDragLeave();
         }
-    } else if (message.message_type == mAtoms.drop) {
+    } else if (message.type == mAtoms.drop) {
         if (source == mSource) OnDrop(message);
     } else {
         return false;
@@ -79,76 +107,81 @@ bool X11DropTarget::HandleEvent(const XEvent& event) {
     return true;
 }
 
-void X11DropTarget::OnEnter(const XClientMessageEvent& message) {
-    if (mSource) mGraphics.OnDragLeave(); // the last drag never said it ended
+void X11DropTarget::OnEnter(const xcb_client_message_event_t& message) {
+    if (mSource) {
+        // The last drag never said it ended.
+        const std::shared_ptr<const bool> alive = mAlive;
+        mGraphics.OnDragLeave();
+        if (!*alive || !mConnection) return;
+    }
     EndDrag();
-    mSource = static_cast<Window>(message.data.l[0]);
-    std::vector<Atom> types;
-    if (message.data.l[1] & 1) { // more than three: in a property of the source's window
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        const bool read = x11::succeeds(mDisplay, [&] {
-            return XGetWindowProperty(mDisplay, mSource, mAtoms.typeList, 0, 1024, False, XA_ATOM, &type,
-                                      &format, &count, &after, &data) == Success;
-        });
-        if (read && data && type == XA_ATOM && format == 32) {
-            const auto* list = reinterpret_cast<const Atom*>(data);
-            types.assign(list, list + count);
+    mSource = message.data.data32[0];
+    std::vector<xcb_atom_t> types;
+    if (message.data.data32[1] & 1) { // more than three: in a property of the source's window
+        // A source already gone answers with an error, which leaves no reply.
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            mConnection, xcb_get_property(mConnection, 0, mSource, mAtoms.typeList, XCB_ATOM_ATOM, 0, 1024),
+            nullptr);
+        if (reply && reply->type == XCB_ATOM_ATOM && reply->format == 32) {
+            const auto* list = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+            types.assign(list, list + xcb_get_property_value_length(reply) / 4);
         }
-        if (data) XFree(data);
+        std::free(reply);
     } else {
-        for (int i = 2; i < 5; ++i)
-            types.push_back(static_cast<Atom>(message.data.l[i]));
+        types.assign(message.data.data32 + 2, message.data.data32 + 5);
     }
     mOffersFiles = std::find(types.begin(), types.end(), mAtoms.uriList) != types.end();
 }
 
-void X11DropTarget::OnPosition(const XClientMessageEvent& message) {
-    mRootX = static_cast<int>((message.data.l[2] >> 16) & 0xFFFF);
-    mRootY = static_cast<int>(message.data.l[2] & 0xFFFF);
+void X11DropTarget::OnPosition(const xcb_client_message_event_t& message) {
+    mRootX = static_cast<int>((message.data.data32[2] >> 16) & 0xFFFF);
+    mRootY = static_cast<int>(message.data.data32[2] & 0xFFFF);
     if (mOffersFiles && mData != Data::kHere) {
         mPositionWaits = true;
-        if (mData == Data::kNone) Ask(static_cast<Time>(message.data.l[3]));
+        if (mData == Data::kNone) Ask(message.data.data32[3]);
         return;
     }
     AnswerPosition();
 }
 
-void X11DropTarget::OnDrop(const XClientMessageEvent& message) {
+void X11DropTarget::OnDrop(const xcb_client_message_event_t& message) {
     mPositionWaits = false;
     if (mOffersFiles && mData != Data::kHere) {
         mDropWaits = true;
-        if (mData == Data::kNone) Ask(static_cast<Time>(message.data.l[2]));
+        if (mData == Data::kNone) Ask(message.data.data32[2]);
         return;
     }
     FinishDrop();
 }
 
-void X11DropTarget::Ask(Time time) {
+void X11DropTarget::Ask(xcb_timestamp_t time) {
     mData = Data::kAsked;
-    XConvertSelection(mDisplay, mAtoms.selection, mAtoms.uriList, mAtoms.selection, mWindow, time);
-    XFlush(mDisplay);
+    mAskedTime = time;
+    // Each request its own property (in turn), so that a late answer to the last one cannot overwrite it.
+    xcb_convert_selection(mConnection, mWindow, mAtoms.selection, mAtoms.uriList,
+                          mAtoms.lists[++mRequests % 2], time);
+    xcb_flush(mConnection);
 }
 
-void X11DropTarget::OnListArrived(const XSelectionEvent& event) {
-    if (mData != Data::kAsked) { // no drag waits for it (any more)
-        if (event.property != None) XDeleteProperty(mDisplay, mWindow, event.property);
+void X11DropTarget::OnListArrived(const xcb_selection_notify_event_t& event) {
+    const xcb_atom_t asked = mAtoms.lists[mRequests % 2];
+    // Only the answer to the request under way counts: not one from an earlier drag, nor a stray one.
+    if (mData != Data::kAsked || event.time != mAskedTime || event.target != mAtoms.uriList ||
+        (event.property != XCB_ATOM_NONE && event.property != asked))
         return;
-    }
     mData = Data::kHere;
     mPaths.clear();
-    if (event.property != None) {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(mDisplay, mWindow, event.property, 0, kMaxListLongs, True, AnyPropertyType,
-                               &type, &format, &count, &after, &data) == Success &&
-            data && format == 8 && type != mAtoms.incr && after == 0)
-            mPaths = filesOf(std::string(reinterpret_cast<const char*>(data), count));
-        if (data) XFree(data);
+    if (event.property != XCB_ATOM_NONE) {
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(mConnection,
+                                   xcb_get_property(mConnection, 1, mWindow, event.property,
+                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxListLongs),
+                                   nullptr);
+        if (reply && reply->format == 8 && reply->type != mAtoms.incr && reply->bytes_after == 0)
+            mPaths = filesOf(std::string(static_cast<const char*>(xcb_get_property_value(reply)),
+                                         static_cast<size_t>(xcb_get_property_value_length(reply))),
+                             mMaxFiles);
+        std::free(reply);
     }
     if (mDropWaits)
         FinishDrop();
@@ -157,31 +190,44 @@ void X11DropTarget::OnListArrived(const XSelectionEvent& event) {
 }
 
 bool X11DropTarget::PointerAt(float& x, float& y) const {
-    int windowX = 0, windowY = 0;
-    Window child = 0;
-    if (!XTranslateCoordinates(mDisplay, mRoot, mWindow, mRootX, mRootY, &windowX, &windowY, &child))
-        return false;
+    xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+        mConnection,
+        xcb_translate_coordinates(mConnection, mRoot, mWindow, static_cast<int16_t>(mRootX),
+                                  static_cast<int16_t>(mRootY)),
+        nullptr);
+    if (!reply) return false;
     const float scale = mGraphics.GetTotalScale();
-    x = static_cast<float>(windowX) / scale, y = static_cast<float>(windowY) / scale;
+    x = static_cast<float>(reply->dst_x) / scale, y = static_cast<float>(reply->dst_y) / scale;
+    std::free(reply);
     return true;
 }
 
 void X11DropTarget::AnswerPosition() {
     mPositionWaits = false;
     float x = 0.f, y = 0.f;
-    const bool taken = !mPaths.empty() && PointerAt(x, y) && mGraphics.OnDragOver(x, y, mPaths);
-    if (!mDisplay) return;
+    bool taken = false;
+    if (!mPaths.empty() && PointerAt(x, y)) {
+        const std::shared_ptr<const bool> alive = mAlive;
+        const std::vector<WideString> paths = mPaths; // ours goes if the editor is freed meanwhile
+        taken = mGraphics.OnDragOver(x, y, paths);
+        if (!*alive || !mConnection) return;
+    }
     // Every move is to come (bit 1, no rectangle): which slots take the files depends on the column.
-    SendToSource(mAtoms.status, (taken ? 1 : 0) | 2, 0, taken ? static_cast<long>(mAtoms.copy) : None);
+    SendToSource(mAtoms.status, (taken ? 1 : 0) | 2, 0, taken ? mAtoms.copy : xcb_atom_t{XCB_ATOM_NONE});
 }
 
 void X11DropTarget::FinishDrop() {
     float x = 0.f, y = 0.f;
-    const bool taken = !mPaths.empty() && PointerAt(x, y) && mGraphics.OnDrop(x, y, mPaths);
-    if (!mDisplay) return; // the editor closed meanwhile
+    const std::shared_ptr<const bool> alive = mAlive;
+    bool taken = false;
+    if (!mPaths.empty() && PointerAt(x, y)) {
+        const std::vector<WideString> paths = mPaths;
+        taken = mGraphics.OnDrop(x, y, paths);
+        if (!*alive || !mConnection) return; // the editor closed meanwhile
+    }
     if (!taken) mGraphics.OnDragLeave();
-    if (!mDisplay) return;
-    SendToSource(mAtoms.finished, taken ? 1 : 0, taken ? static_cast<long>(mAtoms.copy) : None, 0);
+    if (!*alive || !mConnection) return;
+    SendToSource(mAtoms.finished, taken ? 1 : 0, taken ? mAtoms.copy : xcb_atom_t{XCB_ATOM_NONE}, 0);
     EndDrag();
 }
 
@@ -193,17 +239,17 @@ void X11DropTarget::EndDrag() {
     mPositionWaits = mDropWaits = false;
 }
 
-void X11DropTarget::SendToSource(Atom type, long l1, long l2, long l4) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.display = mDisplay;
-    event.xclient.window = mSource;
-    event.xclient.message_type = type;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(mWindow);
-    event.xclient.data.l[1] = l1;
-    event.xclient.data.l[2] = l2;
-    event.xclient.data.l[4] = l4;
-    // The source may be gone already.
-    x11::succeeds(mDisplay, [&] { return XSendEvent(mDisplay, mSource, False, NoEventMask, &event) != 0; });
+void X11DropTarget::SendToSource(xcb_atom_t type, uint32_t l1, uint32_t l2, uint32_t l4) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.window = mSource;
+    event.type = type;
+    event.format = 32;
+    event.data.data32[0] = mWindow;
+    event.data.data32[1] = l1;
+    event.data.data32[2] = l2;
+    event.data.data32[4] = l4;
+    // Unchecked: a source already gone answers with an error that is dropped with the other events.
+    xcb_send_event(mConnection, 0, mSource, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    xcb_flush(mConnection);
 }

@@ -3,70 +3,56 @@
 #include "TooltipMetrics.h"
 #include "X11TopLevel.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
-
 #include <algorithm>
 #include <cstdint>
 
-X11TooltipWindow::X11TooltipWindow(Display* display, Window owner, Visual* visual, int depth)
-    : mDisplay(display), mOwner(owner), mVisual(visual), mDepth(depth) {}
+X11TooltipWindow::X11TooltipWindow(xcb_connection_t* connection, xcb_window_t owner, xcb_window_t root,
+                                   xcb_visualid_t visual, const x11::ImageFormat& format, int screenWidth,
+                                   int screenHeight)
+    : mConnection(connection), mOwner(owner), mRoot(root), mVisual(visual), mFormat(format),
+      mScreenWidth(screenWidth), mScreenHeight(screenHeight) {}
 
 void X11TooltipWindow::Show(const PixelImage& picture, int x, int y) {
     Hide();
     if (picture.width <= 0 || picture.height <= 0) return;
-    XWindowAttributes owner{};
-    if (!XGetWindowAttributes(mDisplay, mOwner, &owner)) return;
-    const auto w = static_cast<unsigned>(picture.width), h = static_cast<unsigned>(picture.height);
-    mPicture = XCreatePixmap(mDisplay, mOwner, w, h, static_cast<unsigned>(mDepth));
-    XImage* image = XCreateImage(mDisplay, mVisual, static_cast<unsigned>(mDepth), ZPixmap, 0,
-                                 reinterpret_cast<char*>(const_cast<uint32_t*>(picture.Row(0))), w, h, 32,
-                                 picture.width * 4);
-    if (!image) {
-        Hide();
-        return;
-    }
-    image->byte_order = LSBFirst; // the picture's words in this machine's order
-    GC gc = XCreateGC(mDisplay, mPicture, 0, nullptr);
-    XPutImage(mDisplay, mPicture, gc, image, 0, 0, 0, 0, w, h);
-    XFreeGC(mDisplay, gc);
-    image->data = nullptr; // the picture's own
-    XDestroyImage(image);
+    const auto w = static_cast<uint16_t>(picture.width), h = static_cast<uint16_t>(picture.height);
+    mPicture = xcb_generate_id(mConnection);
+    xcb_create_pixmap(mConnection, mFormat.depth, mPicture, mOwner, w, h);
+    const xcb_gcontext_t gc = xcb_generate_id(mConnection);
+    xcb_create_gc(mConnection, gc, mPicture, 0, nullptr);
+    x11::putImage(mConnection, mPicture, gc, mFormat, picture, picture.Bounds(), mScratch);
+    xcb_free_gc(mConnection, gc);
 
     // Beside the pointer where it fits; above it, or along the screen's edge, where it does not.
-    const int screenW = WidthOfScreen(owner.screen), screenH = HeightOfScreen(owner.screen);
     int left = x + kTooltipOffsetX, top = y + kTooltipOffsetY;
-    if (left + picture.width > screenW) left = std::max(0, screenW - picture.width);
-    if (top + picture.height > screenH) top = std::max(0, y - picture.height);
+    if (left + picture.width > mScreenWidth) left = std::max(0, mScreenWidth - picture.width);
+    if (top + picture.height > mScreenHeight) top = std::max(0, y - picture.height);
 
     // The editor's visual may not be the root's: the window needs a colour map and border of its own.
-    mColormap = XCreateColormap(mDisplay, owner.root, mVisual, AllocNone);
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    attributes.save_under = True;
-    attributes.background_pixmap = mPicture;
-    attributes.border_pixel = 0;
-    attributes.colormap = mColormap;
-    mWindow = XCreateWindow(mDisplay, owner.root, left, top, w, h, 0, mDepth, InputOutput, mVisual,
-                            CWOverrideRedirect | CWSaveUnder | CWBackPixmap | CWBorderPixel | CWColormap,
-                            &attributes);
-    if (!mWindow) {
-        Hide();
-        return;
-    }
-    XSetTransientForHint(mDisplay, mWindow, x11::hostTopLevel(mDisplay, mOwner));
-    const Atom type = XInternAtom(mDisplay, "_NET_WM_WINDOW_TYPE", False);
-    const Atom tooltip = XInternAtom(mDisplay, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
-    XChangeProperty(mDisplay, mWindow, type, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&tooltip), 1);
-    XMapRaised(mDisplay, mWindow);
-    XFlush(mDisplay);
+    mColormap = xcb_generate_id(mConnection);
+    xcb_create_colormap(mConnection, XCB_COLORMAP_ALLOC_NONE, mColormap, mRoot, mVisual);
+    mWindow = xcb_generate_id(mConnection);
+    // In the order of their mask bits.
+    const uint32_t values[] = {mPicture, 0, 1, 1, mColormap};
+    xcb_create_window(mConnection, mFormat.depth, mWindow, mRoot, static_cast<int16_t>(left),
+                      static_cast<int16_t>(top), w, h, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, mVisual,
+                      XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT |
+                          XCB_CW_SAVE_UNDER | XCB_CW_COLORMAP,
+                      values);
+    const xcb_window_t owner = x11::hostTopLevel(mConnection, mOwner);
+    xcb_change_property(mConnection, XCB_PROP_MODE_REPLACE, mWindow, XCB_ATOM_WM_TRANSIENT_FOR,
+                        XCB_ATOM_WINDOW, 32, 1, &owner);
+    const xcb_atom_t type = x11::atom(mConnection, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t tooltip = x11::atom(mConnection, "_NET_WM_WINDOW_TYPE_TOOLTIP");
+    xcb_change_property(mConnection, XCB_PROP_MODE_REPLACE, mWindow, type, XCB_ATOM_ATOM, 32, 1, &tooltip);
+    xcb_map_window(mConnection, mWindow);
+    xcb_flush(mConnection);
 }
 
 void X11TooltipWindow::Hide() {
-    if (mWindow) XDestroyWindow(mDisplay, mWindow);
-    if (mPicture) XFreePixmap(mDisplay, mPicture);
-    if (mColormap) XFreeColormap(mDisplay, mColormap);
-    if (mWindow || mPicture || mColormap) XFlush(mDisplay);
+    if (mWindow) xcb_destroy_window(mConnection, mWindow);
+    if (mPicture) xcb_free_pixmap(mConnection, mPicture);
+    if (mColormap) xcb_free_colormap(mConnection, mColormap);
+    if (mWindow || mPicture || mColormap) xcb_flush(mConnection);
     mWindow = mPicture = mColormap = 0;
 }

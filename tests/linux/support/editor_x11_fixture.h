@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace editor_x11 {
@@ -71,7 +72,7 @@ class EditorX11 : public ::testing::Test {
         }
         instance_.reset();
         if (display_) {
-            XDestroyWindow(display_, parent_);
+            if (parent_) XDestroyWindow(display_, parent_);
             XCloseDisplay(display_);
         }
     }
@@ -110,6 +111,16 @@ class EditorX11 : public ::testing::Test {
         EXPECT_NE(image, nullptr);
         if (image) XDestroyImage(image);
         return pixels;
+    }
+
+    // The middle of `r`, in the editor's window, on the screen.
+    std::pair<int, int> onScreen(const IRECT& r) {
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(display_, child_, DefaultRootWindow(display_),
+                              static_cast<int>((r.L + r.R) / 2), static_cast<int>((r.T + r.B) / 2), &x, &y,
+                              &child);
+        return {x, y};
     }
 
     void click(int x, int y) {
