@@ -571,8 +571,8 @@ TEST_F(ProbeTest, ProcessesThirtyTwoAndSixtyFourBitWithANoteAtOffsetTen) {
 TEST_F(ProbeTest, BuffersOfInactiveBusesAreNeverWritten) {
     for (int32 size : {kSample32, kSample64}) {
         for (bool bypassed : {false, true}) {
-            SCOPED_TRACE(::testing::Message() << (size == kSample64 ? "64-bit" : "32-bit")
-                                              << (bypassed ? ", bypassed" : ""));
+            SCOPED_TRACE(::testing::Message()
+                         << (size == kSample64 ? "64-bit" : "32-bit") << (bypassed ? ", bypassed" : ""));
             SetUp();
             auto host = host::makeHostObject<host::HostApplication>(u"Test Host");
             ASSERT_EQ(component->initialize(host.get()), kResultOk);
@@ -746,7 +746,8 @@ TEST_F(ProbeTest, LifecycleStepsAndBypassEdgesBringTheNextBlockToRest) {
         {"activated again", [&] { component->setActive(true); }, false, 0.0, "M"},
         {"stopped and started", stopAndStart, false, 0.0, "RM"},
         {"stopped and started on the audio thread", stopAndStart, true, 0.0, "RM"},
-        {"an export: stopped, deactivated, set up offline, activated, started", exportSteps, false, 0.0, "RM"},
+        {"an export: stopped, deactivated, set up offline, activated, started", exportSteps, false, 0.0,
+         "RM"},
         {"bypass begins", [] {}, false, 1.0, "R"},
         {"bypassed", [] {}, false, 1.0, ""},
         {"bypass ends", [] {}, false, 0.0, "RM"},

@@ -85,7 +85,8 @@ TEST_F(PluginLifecycle, AfterAnInterruptionOnlyTheBlocksOwnNotesSound) {
         ASSERT_TRUE(block.activateBus(kOutput, 1, true));
         ASSERT_TRUE(instance->start());
         noteOn(block, 0, 0);
-        noteOn(block, 0, kBlock + 20); // due in the next block: waiting, it must not sound after the interruption
+        // Due in the next block: waiting at the interruption, it must not sound after it.
+        noteOn(block, 0, kBlock + 20);
         ASSERT_EQ(block.process(kBlock), kResultOk);
         ASSERT_EQ(block.output(0, 0, kBlock - 1), static_cast<float>(files_.samples[0].at(kBlock - 1, 0)));
 

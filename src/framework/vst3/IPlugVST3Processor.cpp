@@ -245,7 +245,8 @@ void IPlugVST3::finishOutputs(ProcessData& data, int start, int frames) {
     const bool host64 = data.symbolicSampleSize == kSample64;
     const bool bypassed = mBypassed.load(std::memory_order_relaxed);
     mBuses.forEachAudioChannel(BusLayout::kOut, [&](int b, int c, int channel, bool active) {
-        void* host = active ? hostChannel(data.outputs, data.numOutputs, b, c, data.symbolicSampleSize) : nullptr;
+        void* host =
+            active ? hostChannel(data.outputs, data.numOutputs, b, c, data.symbolicSampleSize) : nullptr;
         if (!host) return;
         if (host64) {
             if (bypassed) std::fill_n(static_cast<double*>(host) + start, frames, 0.0);
