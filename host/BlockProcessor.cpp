@@ -66,11 +66,19 @@ void BlockProcessor::layOut(std::vector<Bus>& buses, std::vector<AudioBusBuffers
 tresult BlockProcessor::process(int32 frames) {
     for (std::vector<Bus>* buses : {&inputs_, &outputs_}) {
         for (Bus& bus : *buses) {
-            const double fill = buses == &outputs_ && !bus.active ? options_.inactiveOutputFill : 0.0;
             for (auto& channel : bus.samples32)
-                std::fill(channel.begin(), channel.end(), static_cast<float>(fill));
+                std::fill(channel.begin(), channel.end(), 0.0f);
             for (auto& channel : bus.samples64)
-                std::fill(channel.begin(), channel.end(), fill);
+                std::fill(channel.begin(), channel.end(), 0.0);
+        }
+    }
+    if (options_.inactiveOutputFill != 0.0) {
+        for (Bus& bus : outputs_) {
+            if (bus.active) continue;
+            for (auto& channel : bus.samples32)
+                std::fill(channel.begin(), channel.end(), static_cast<float>(options_.inactiveOutputFill));
+            for (auto& channel : bus.samples64)
+                std::fill(channel.begin(), channel.end(), options_.inactiveOutputFill);
         }
     }
     layOut(inputs_, inputBuffers_, false);
