@@ -1,9 +1,10 @@
 // When files load, through the native module's ABI (Tessivar.so loaded by our host), with twelve slots
 // holding a minute of 48 kHz 24-bit stereo each:
-// - a reset with every file unchanged (processing set up again: it asks, then waits for the loads);
+// - a reset with every file unchanged (processing set up again, which asks, and activated, which waits
+//   for the loads);
 // - setProcessing(false), which only asks, whether or not the files changed;
-// - opening a project (state restored, then processing set up: twelve files decoded on the loader
-//   threads) against decoding the twelve files one after the other here;
+// - opening a project (state restored, processing set up and activated: twelve files decoded on the
+//   loader threads) against decoding the twelve files one after the other here;
 // - the heap's peak during a full reload while the audio thread plays, over the twelve final buffers,
 //   counted in files: at most the files in flight (one per loader thread).
 #include "BlockProcessor.h"
@@ -47,7 +48,7 @@ std::unique_ptr<host::PluginInstance> openProject() {
     std::string error;
     auto instance = host::PluginInstance::create(module, module.classes().at(0).cid, u"Bench Host", error);
     if (!instance || !instance->restoreState(projectState()) ||
-        !instance->setupProcessing(48000.0, kBlock, kSample32))
+        !instance->setupProcessing(48000.0, kBlock, kSample32) || !instance->start())
         return nullptr;
     return instance;
 }
@@ -85,14 +86,17 @@ void BM_SerialDecodeOfTwelve(benchmark::State& state) {
 void BM_ResetWithEveryFileUnchanged(benchmark::State& state) {
     auto instance = openProject();
     if (!instance) return state.SkipWithError("cannot open the project");
-    for (auto _ : state)
+    for (auto _ : state) {
+        instance->stop();
         instance->setupProcessing(48000.0, kBlock, kSample32);
+        instance->start();
+    }
 }
 
 void BM_StopProcessing(benchmark::State& state) {
     const bool changed = state.range(0) != 0;
     auto instance = openProject();
-    if (!instance || !instance->start()) return state.SkipWithError("cannot start");
+    if (!instance) return state.SkipWithError("cannot start");
     for (auto _ : state) {
         state.PauseTiming();
         if (changed) touchFile();
@@ -112,7 +116,6 @@ void BM_FullReloadPeakHeap(benchmark::State& state) {
     options.sampleRate = 48000.0;
     options.blockSize = kBlock;
     host::BlockProcessor block(*instance, options);
-    if (!instance->start()) return state.SkipWithError("cannot start");
     const double fileBytes = static_cast<double>(benchFile().frames) * 2 * sizeof(float); // as stored
     double worst = 0;
     for (auto _ : state) {

@@ -72,6 +72,15 @@ tresult BlockProcessor::process(int32 frames) {
                 std::fill(channel.begin(), channel.end(), 0.0);
         }
     }
+    if (options_.inactiveOutputFill != 0.0) {
+        for (Bus& bus : outputs_) {
+            if (bus.active) continue;
+            for (auto& channel : bus.samples32)
+                std::fill(channel.begin(), channel.end(), static_cast<float>(options_.inactiveOutputFill));
+            for (auto& channel : bus.samples64)
+                std::fill(channel.begin(), channel.end(), options_.inactiveOutputFill);
+        }
+    }
     layOut(inputs_, inputBuffers_, false);
     layOut(outputs_, outputBuffers_, true);
 

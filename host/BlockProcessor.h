@@ -16,6 +16,9 @@ struct BlockProcessorOptions : ProcessingSetup {
     vst3::int32 processMode = vst3::kRealtime;
     // Inactive output buses get null channel pointers instead of buffers, as some hosts do.
     bool nullBuffersForInactiveBuses = false;
+    // What the buffers of inactive output buses hold before each block (tests see whether they are
+    // written); the others are cleared.
+    double inactiveOutputFill = 0.0;
 };
 
 class BlockProcessor {
@@ -29,7 +32,7 @@ class BlockProcessor {
     HostEventList& events() { return *events_.get(); }
     HostParameterChanges& parameterChanges() { return *inputChanges_.get(); }
 
-    // One process call of `frames` frames (0 to blockSize); output buffers are cleared first.
+    // One process call of `frames` frames (0 to blockSize); buffers are cleared (or filled) first.
     vst3::tresult process(vst3::int32 frames);
 
     int outputBusCount() const { return static_cast<int>(outputs_.size()); }

@@ -71,10 +71,12 @@ int editorCommand(const CommandLine& line, const PluginModule& module, const Cla
 
     const std::unique_ptr<PluginInstance> instance = commandInstance(line, module, pluginClass, state);
     if (!instance) return 1;
-    // As a host does before it plays: the slots load their files, and the editor shows them.
+    // As a host does before it plays: set up and activated, the slots have loaded their files, and the
+    // editor shows them.
     const ProcessingSetup setup = processingSetupOf(line);
-    if (state && !instance->setupProcessing(setup.sampleRate, setup.blockSize, setup.symbolicSampleSize))
-        say("warning: the plug-in did not accept the processing set-up");
+    if (state && !(instance->setupProcessing(setup.sampleRate, setup.blockSize, setup.symbolicSampleSize) &&
+                   instance->start()))
+        say("warning: the plug-in did not accept the processing set-up or the activation");
     std::unique_ptr<HostWindow> window = HostWindow::create(pluginClass.name);
     if (!window) {
         say("cannot create a window");

@@ -1,12 +1,15 @@
 #include "AudioThread.h"
 
+#ifdef TESSIVAR_THREAD_CHECKS
 #include <cstdio>
 #include <cstdlib>
 
 namespace audiothread {
 
 namespace {
-thread_local bool tInProcess = false;
+// Initial-exec: in the static TLS block that every thread gets at its start, so that even the checking
+// builds' first process() on a new thread allocates nothing (a dlopened module's dynamic TLS would).
+__attribute__((tls_model("initial-exec"))) thread_local bool tInProcess = false;
 } // namespace
 
 Scope::Scope() : mOuter(tInProcess) {
@@ -17,16 +20,11 @@ Scope::~Scope() {
     tInProcess = mOuter;
 }
 
-bool current() {
-    return tInProcess;
-}
-
-#ifdef TESSIVAR_THREAD_CHECKS
 void forbid(const char* what) {
     if (!tInProcess) return;
     std::fprintf(stderr, "audio thread violation: %s inside process()\n", what);
     std::abort();
 }
-#endif
 
 } // namespace audiothread
+#endif

@@ -97,7 +97,9 @@ tresult PLUGIN_API IPlugVST3::initialize(FUnknown* context) {
 
 tresult PLUGIN_API IPlugVST3::terminate() {
     releaseComponentHandler();
-    mInitialized = mActive = mProcessing = false;
+    mInitialized = false;
+    mActive = false;
+    mProcessing = false;
     return kResultOk;
 }
 
@@ -168,9 +170,12 @@ tresult PLUGIN_API IPlugVST3::activateBus(MediaType type, BusDirection dir, int3
 tresult PLUGIN_API IPlugVST3::setActive(TBool state) {
     return withoutExceptions([&] {
         if (!mInitialized) return kNotInitialized;
-        const bool activating = state != 0 && !mActive;
-        if (activating) OnBeforeProcessing();
-        mActive = state != 0;
+        const bool active = state != 0;
+        if (active == mActive) return kResultOk;
+        // The one wait of an activation, for the loads asked for before it (at set-up, by a state).
+        if (active) OnBeforeProcessing();
+        mActive = active;
+        requestRest();
         return kResultOk;
     });
 }

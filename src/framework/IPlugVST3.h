@@ -179,13 +179,19 @@ class IPlugVST3 : public IPluginBase,
     void finishOutputs(vst3::ProcessData& data, int start, int frames);
 
     void releaseComponentHandler();
+    // [any] The next block starts from rest (see IPluginBase::BringToRest).
+    void requestRest() { mRestRequested.store(true, std::memory_order_release); }
 
     vst3::ReferenceCount mReferences;
-    bool mInitialized = false;
-    bool mActive = false;
-    bool mProcessing = false;
-    bool mKeepReadingAfterFailedRead = false; // from the host's name, see StateFraming.h
+    // The lifecycle: hosts may stop processing on the audio thread while the UI thread activates buses,
+    // and terminate while a last process() runs.
+    std::atomic<bool> mInitialized{false};
+    std::atomic<bool> mActive{false};
+    std::atomic<bool> mProcessing{false};
+    std::atomic<bool> mRestRequested{false};
+    bool mKeepReadingAfterFailedRead = false; // [UI] from the host's name, see StateFraming.h
     std::atomic<bool> mBypassed{false};       // [audio] writes, [UI] reads for the state
+    bool mLastBlockBypassed = false;          // [audio] only
 
     BusLayout mBuses;
     HostParameterList mHostParams;

@@ -76,11 +76,12 @@ class IPluginBase {
     virtual void ProcessMidiMsg(const IMidiMsg& msg) { (void)msg; }            // [audio]
     // [UI][audio] Processing is set up or stops (hosts may stop it on the audio thread): must not block.
     virtual void OnReset() {}
-    // [UI & inactive] Processing is about to start (set-up, activation): may wait for what the first
-    // block needs.
+    // [UI & inactive] The plug-in is activated: may wait for what the first block needs.
     virtual void OnBeforeProcessing() {}
-    // [audio] The host bypassed the plug-in: MIDI that has not been played yet must never play.
-    virtual void DropPendingMidi() {}
+    // [audio] At the start of the first block after an activation or deactivation, a set-up, a start or
+    // stop of processing, and when bypass begins or ends: nothing that sounded or was waiting may go on
+    // (every voice at rest, pending MIDI dropped), so that the block sounds only its own notes.
+    virtual void BringToRest() {}
     virtual void OnParamChange(int paramIdx, EParamSource source, int sampleOffset = -1) {
         (void)paramIdx, (void)source, (void)sampleOffset;
     }

@@ -81,6 +81,14 @@ void Tessivar::ProcessMidiMsg(const IMidiMsg& msg) {
     midiQueue.Add(msg);
 }
 
+void Tessivar::BringToRest() {
+    midiQueue.Clear();
+    for (NoteSlot& slot : mSlots) {
+        slot.rest();
+        slot.showPlayhead(); // bypassed, no block shows it
+    }
+}
+
 void Tessivar::OnReset() {
     // Changed files are read again and slots without a path (after a state restore) fall silent, on the
     // loader threads: this may run on the audio thread.

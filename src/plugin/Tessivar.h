@@ -53,7 +53,7 @@ class Tessivar final : public IPlugVST3, public vst3::ISlotStatus, public SlotPa
     void ProcessMidiMsg(const IMidiMsg& msg) override;                          // [audio]
     void OnReset() override;                                                    // [UI][audio]
     void OnBeforeProcessing() override;                                         // [UI & inactive]
-    void DropPendingMidi() override { midiQueue.Clear(); }                      // [audio]
+    void BringToRest() override;                                                // [audio]
 
   private:
     void* queryExtension(const vst3::TUID iid) override;

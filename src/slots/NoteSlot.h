@@ -83,6 +83,8 @@ class NoteSlot {
         playPosition = 0;
         mPlayhead.started();
     }
+    // [audio] Stops playing: silent until the next note-on.
+    void rest() { playPosition = sample() ? sample()->frames : 0; }
     // [audio] After each block: tells the editor how far the slot has played.
     void showPlayhead() { mPlayhead.show(playPosition, sample() ? sample()->frames : 0); }
     // [any] What the audio thread last told.

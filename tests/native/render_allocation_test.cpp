@@ -84,8 +84,9 @@ TEST(AllocationCounter, SeesMallocCallocReallocFreeNewAndDelete) {
     doFree(first == block ? nullptr : first);
 }
 
-// process() through the module's ABI on one thread, with stops and restarts of processing there too,
-// while another thread restores states that replace the files: not one heap operation on the audio
+// process() through the module's ABI on a new thread, counted from its very first call (a thread's first
+// touch of thread-local storage in a loaded module allocates), with stops and restarts of processing there
+// too, while another thread restores states that replace the files: not one heap operation on the audio
 // thread, bypassed or not, with bursts of ten thousand events.
 TEST(ProcessAllocations, NoneThroughTheModuleWhileFilesAreReplaced) {
     host::testing::TemporaryFolder folder;
@@ -118,30 +119,36 @@ TEST(ProcessAllocations, NoneThroughTheModuleWhileFilesAreReplaced) {
             instance->restoreState(states[static_cast<size_t>(i % 3)]);
     });
     int allocations = 0;
+    int firstBlockAllocations = -1;
     std::optional<CountedAllocations> counted; // around the plug-in's process() only, not the host's work
     block.beforeProcess = [&] { counted.emplace(); };
     block.afterProcess = [&] {
+        if (firstBlockAllocations < 0) firstBlockAllocations = counted->count();
         allocations += counted->count();
         counted.reset();
     };
-    for (int round = 0; round < 400; ++round) {
-        const bool bypassed = round % 7 == 3;
-        int32_t index = 0;
-        block.parameterChanges().addParameterData(65536, index)->addPoint(0, bypassed ? 1.0 : 0.0, index);
-        const int events = round % 50 == 0 ? 10000 : 24;
-        for (int i = 0; i < events; ++i) {
-            vst3::Event e = host::makeNoteOn(i % 256, 0, 36 + i % 12, 1.0f);
-            block.events().addEvent(e);
+    std::thread audio([&] {
+        for (int round = 0; round < 400; ++round) {
+            const bool bypassed = round % 7 == 3;
+            int32_t index = 0;
+            block.parameterChanges().addParameterData(65536, index)->addPoint(0, bypassed ? 1.0 : 0.0, index);
+            const int events = round % 50 == 0 ? 10000 : 24;
+            for (int i = 0; i < events; ++i) {
+                vst3::Event e = host::makeNoteOn(i % 256, 0, 36 + i % 12, 1.0f);
+                block.events().addEvent(e);
+            }
+            block.process(256);
+            if (round % 10 == 9) { // a stop and a restart on the audio thread: the reset asks for loads
+                CountedAllocations stopAndStart;
+                instance->processor()->setProcessing(false);
+                instance->processor()->setProcessing(true);
+                allocations += stopAndStart.count();
+            }
         }
-        block.process(256);
-        if (round % 10 == 9) { // a stop and a restart on the audio thread: the reset asks for loads
-            CountedAllocations stopAndStart;
-            instance->processor()->setProcessing(false);
-            instance->processor()->setProcessing(true);
-            allocations += stopAndStart.count();
-        }
-    }
+    });
+    audio.join();
     stop = true;
     restorer.join();
+    EXPECT_EQ(firstBlockAllocations, 0);
     EXPECT_EQ(allocations, 0);
 }

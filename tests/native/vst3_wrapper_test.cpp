@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 #include <thread>
@@ -385,6 +386,7 @@ class Probe final : public IPlugVST3 {
         GetParam(0)->InitDouble("Gain", 85., 0., 100., 0.01, "%");
         midi.reserve(256);
         blocks.reserve(256);
+        order.reserve(256);
     }
 
     struct Block {
@@ -402,9 +404,13 @@ class Probe final : public IPlugVST3 {
                 outputs[c][i] = marker(c, renderedFrames + i);
         renderedFrames += nFrames;
     }
-    void ProcessMidiMsg(const IMidiMsg& msg) override { midi.push_back(msg); }
+    void ProcessMidiMsg(const IMidiMsg& msg) override {
+        midi.push_back(msg);
+        order += 'M';
+    }
     void OnReset() override { ++resets; }
-    void DropPendingMidi() override { ++midiDrops; }
+    void OnBeforeProcessing() override { ++activationWaits; }
+    void BringToRest() override { order += 'R'; }
     void OnParamChange(int idx, EParamSource source, int) override { changes.push_back({idx, source}); }
     void OnParamChangeUI(int idx, EParamSource source) override { uiChanges.push_back({idx, source}); }
     bool SerializeState(IByteChunk& chunk) const override {
@@ -420,7 +426,8 @@ class Probe final : public IPlugVST3 {
     std::vector<Block> blocks;
     int renderedFrames = 0;
     int resets = 0;
-    int midiDrops = 0;
+    int activationWaits = 0;
+    std::string order; // R: brought to rest, M: a MIDI message delivered
     std::vector<std::pair<int, EParamSource>> changes, uiChanges;
     std::vector<uint8_t> payload = std::vector<uint8_t>(300, 0x5A);
     bool serializeOk = true;
@@ -555,9 +562,44 @@ TEST_F(ProbeTest, ProcessesThirtyTwoAndSixtyFourBitWithANoteAtOffsetTen) {
         for (int frame : {0, 10, 63})
             for (int c : {0, 1, 6, 7})
                 EXPECT_FLOAT_EQ(buffers.at(c, frame), Probe::marker(c, frame)) << c;
-        // Inactive buses: what the render wrote there is discarded, the host hears silence.
-        for (int c : {2, 3, 22, 23})
-            EXPECT_EQ(buffers.at(c, 5), 0.0) << c;
+    }
+}
+
+// The host's buffers of inactive buses may be memory it shares with other work: whatever the render did
+// there stays in the wrapper's scratch, and neither their samples nor their silence flags are written,
+// in either precision, bypassed or not. Active buses get the render (or silence) and cleared flags.
+TEST_F(ProbeTest, BuffersOfInactiveBusesAreNeverWritten) {
+    for (int32 size : {kSample32, kSample64}) {
+        for (bool bypassed : {false, true}) {
+            SCOPED_TRACE(::testing::Message()
+                         << (size == kSample64 ? "64-bit" : "32-bit") << (bypassed ? ", bypassed" : ""));
+            SetUp();
+            auto host = host::makeHostObject<host::HostApplication>(u"Test Host");
+            ASSERT_EQ(component->initialize(host.get()), kResultOk);
+            ASSERT_EQ(component->activateBus(kAudio, kOutput, 3, true), kResultOk);
+            ProcessSetup setup{kRealtime, size, 64, 48000.0};
+            ASSERT_EQ(processor->setupProcessing(setup), kResultOk);
+            ASSERT_EQ(component->setActive(true), kResultOk);
+            ASSERT_EQ(processor->setProcessing(true), kResultOk);
+
+            HostBuffers buffers(100, size); // rendered in two pieces
+            for (AudioBusBuffers& bus : buffers.buses)
+                bus.silenceFlags = 0x5A;
+            auto changes = host::makeHostObject<host::HostParameterChanges>();
+            int32 index = 0;
+            changes->addParameterData(kBypassParamID, index)->addPoint(0, bypassed ? 1.0 : 0.0, index);
+            ASSERT_EQ(process(buffers, 100, nullptr, changes.get()), kResultOk);
+
+            for (int bus = 0; bus < 12; ++bus) {
+                const bool active = bus == 0 || bus == 3;
+                EXPECT_EQ(buffers.buses[static_cast<size_t>(bus)].silenceFlags, active ? 0u : 0x5Au) << bus;
+                for (int c = 2 * bus; c < 2 * bus + 2; ++c)
+                    for (int frame : {0, 63, 64, 99}) {
+                        const double heard = bypassed ? 0.0 : Probe::marker(c, frame);
+                        EXPECT_FLOAT_EQ(buffers.at(c, frame), active ? heard : -7.0) << c << " " << frame;
+                    }
+            }
+        }
     }
 }
 
@@ -655,9 +697,10 @@ TEST_F(ProbeTest, BypassSilencesWithoutRenderingDropsMidiAndIsSaved) {
     ASSERT_EQ(process(buffers, 32, events.get(), changes.get()), kResultOk);
     EXPECT_TRUE(probe->blocks.empty());
     EXPECT_TRUE(probe->midi.empty()); // never delivered, so it cannot sound later
-    EXPECT_EQ(probe->midiDrops, 1);   // and what was waiting goes too
+    EXPECT_EQ(probe->order, "R");     // and what was waiting goes too
+    // Silence on the active main bus; the inactive buses' buffers stay as the host left them.
     for (int c = 0; c < 24; ++c)
-        EXPECT_EQ(buffers.at(c, 31), 0.0);
+        EXPECT_EQ(buffers.at(c, 31), c < 2 ? 0.0 : -7.0) << c;
 
     auto saved = host::makeHostObject<host::MemoryStream>();
     ASSERT_EQ(component->getState(saved.get()), kResultOk);
@@ -670,6 +713,62 @@ TEST_F(ProbeTest, BypassSilencesWithoutRenderingDropsMidiAndIsSaved) {
     ASSERT_EQ(process(buffers, 32, nullptr, changes.get()), kResultOk);
     EXPECT_EQ(probe->blocks.size(), 1u);
     EXPECT_DOUBLE_EQ(buffers.at(0, 0), Probe::marker(0, 0));
+}
+
+// What sounded or waited before a deactivation, a set-up, a stop or start of processing, or a bypass
+// must not go on after it: the next block starts from rest, before its own notes, whichever thread made
+// the step. Blocks in between, and steps that change nothing, leave the plug-in playing.
+TEST_F(ProbeTest, LifecycleStepsAndBypassEdgesBringTheNextBlockToRest) {
+    start();
+    HostBuffers buffers(16, kSample32);
+    ASSERT_EQ(process(buffers, 16), kResultOk);
+    const auto stopAndStart = [&] {
+        processor->setProcessing(false);
+        processor->setProcessing(true);
+    };
+    const auto exportSteps = [&] {
+        processor->setProcessing(false);
+        component->setActive(false);
+        ProcessSetup offline{kOffline, kSample32, 16, 48000.0};
+        processor->setupProcessing(offline);
+        component->setActive(true);
+        processor->setProcessing(true);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> step;
+        bool onAudioThread;
+        double bypass; // the block's bypass value
+        const char* order;
+    } table[] = {
+        {"a block", [] {}, false, 0.0, "M"},
+        {"processing started again", [&] { processor->setProcessing(true); }, false, 0.0, "M"},
+        {"activated again", [&] { component->setActive(true); }, false, 0.0, "M"},
+        {"stopped and started", stopAndStart, false, 0.0, "RM"},
+        {"stopped and started on the audio thread", stopAndStart, true, 0.0, "RM"},
+        {"an export: stopped, deactivated, set up offline, activated, started", exportSteps, false, 0.0,
+         "RM"},
+        {"bypass begins", [] {}, false, 1.0, "R"},
+        {"bypassed", [] {}, false, 1.0, ""},
+        {"bypass ends", [] {}, false, 0.0, "RM"},
+        {"a block after bypass", [] {}, false, 0.0, "M"},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        if (row.onAudioThread)
+            std::thread(row.step).join();
+        else
+            row.step();
+        probe->order.clear();
+        auto events = host::makeHostObject<host::HostEventList>();
+        Event on = host::makeNoteOn(3, 0, 36, 1.0f);
+        events->addEvent(on);
+        auto changes = host::makeHostObject<host::HostParameterChanges>();
+        int32 index = 0;
+        changes->addParameterData(kBypassParamID, index)->addPoint(0, row.bypass, index);
+        ASSERT_EQ(process(buffers, 16, events.get(), changes.get()), kResultOk);
+        EXPECT_EQ(probe->order, row.order);
+    }
 }
 
 TEST_F(ProbeTest, ResetHookRunsOnSetupAndOnStoppingOnly) {
@@ -686,8 +785,12 @@ TEST_F(ProbeTest, ResetHookRunsOnSetupAndOnStoppingOnly) {
     ProcessSetup setup{kRealtime, kSample32, 8, 44100.0};
     ASSERT_EQ(processor->setupProcessing(setup), kResultOk);
     EXPECT_EQ(probe->resets, 1);
+    // The set-up only asks for what the first block needs; the activation is the one place that waits.
+    EXPECT_EQ(probe->activationWaits, 0);
     ASSERT_EQ(component->setActive(true), kResultOk);
-    EXPECT_EQ(component->setActive(true), kResultOk);           // twice is harmless
+    EXPECT_EQ(probe->activationWaits, 1);
+    EXPECT_EQ(component->setActive(true), kResultOk); // twice is harmless
+    EXPECT_EQ(probe->activationWaits, 1);
     EXPECT_EQ(processor->setupProcessing(setup), kResultFalse); // not while active
     processor->setProcessing(true);
     EXPECT_EQ(probe->resets, 1);
@@ -696,8 +799,13 @@ TEST_F(ProbeTest, ResetHookRunsOnSetupAndOnStoppingOnly) {
     EXPECT_EQ(probe->resets, 1);
     processor->setProcessing(false);
     EXPECT_EQ(probe->resets, 2);
-    setup.maxSamplesPerBlock = 0;
     component->setActive(false);
+    EXPECT_EQ(probe->activationWaits, 1);
+    ASSERT_EQ(processor->setupProcessing(setup), kResultOk);
+    ASSERT_EQ(component->setActive(true), kResultOk);
+    EXPECT_EQ(probe->activationWaits, 2);
+    component->setActive(false);
+    setup.maxSamplesPerBlock = 0;
     EXPECT_EQ(processor->setupProcessing(setup), kInvalidArgument);
     // Released without setActive(false) or terminate: the fixture's release must clean up.
     component->setActive(true);

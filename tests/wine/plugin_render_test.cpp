@@ -107,19 +107,26 @@ TEST_F(PluginRender, NoteAtOffsetTenIsBitExactOnEveryBusInBothPrecisions) {
 }
 
 TEST_F(PluginRender, OnlyTheMainBusActivated) {
-    auto instance = preparedInstance(options(kSample32));
-    ASSERT_TRUE(instance);
-    BlockProcessor block(*instance, options(kSample32));
-    ASSERT_TRUE(instance->start());
-    for (int note : {36, 37}) {
-        Event e = host::makeNoteOn(0, 0, note, 1.0f);
-        block.events().addEvent(e);
+    for (const int32 sampleSize : {kSample64, kSample32}) {
+        SCOPED_TRACE(sampleSize == kSample32 ? "32-bit" : "64-bit");
+        BlockProcessorOptions o = options(sampleSize);
+        o.inactiveOutputFill = -7.0;
+        auto instance = preparedInstance(o);
+        ASSERT_TRUE(instance);
+        BlockProcessor block(*instance, o);
+        ASSERT_TRUE(instance->start());
+        for (int note : {36, 37}) {
+            Event e = host::makeNoteOn(0, 0, note, 1.0f);
+            block.events().addEvent(e);
+        }
+        ASSERT_EQ(block.process(kBlock), kResultOk);
+        expectBus(block, 0, 0, 0, 0, sampleSize);
+        // Slot 1 plays into the framework's own buffers: the host's buffers of the inactive bus, which a
+        // host may share with other work, stay as it left them.
+        for (int f = 0; f < kBlock; ++f)
+            for (int c = 0; c < 2; ++c)
+                ASSERT_EQ(block.output(1, c, f), -7.0) << f;
     }
-    ASSERT_EQ(block.process(kBlock), kResultOk);
-    expectBus(block, 0, 0, 0, 0, kSample32);
-    // Slot 1 plays into the framework's own buffers: the host's buffer of the inactive bus stays silent.
-    for (int f = 0; f < kBlock; ++f)
-        ASSERT_EQ(block.output(1, 0, f), 0.0) << f;
 }
 
 TEST_F(PluginRender, ZeroFramesAndNullBuffersForInactiveBuses) {

@@ -4,6 +4,8 @@
 
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
+// Decoding runs on the UI thread only; the module keeps no thread-local storage (see AudioThread.h).
+#define STBI_NO_THREAD_LOCALS
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 

@@ -11,14 +11,16 @@ std::vector<AudioBusDescription> describe(const std::vector<int>& channelCounts,
     }
     return buses;
 }
-
-std::vector<char> defaultActivation(const std::vector<AudioBusDescription>& buses) {
-    std::vector<char> active;
-    for (const AudioBusDescription& bus : buses)
-        active.push_back(bus.defaultActive);
-    return active;
-}
 } // namespace
+
+BusLayout::Activations BusLayout::defaultActivation(const std::vector<AudioBusDescription>& buses) {
+    Activations activation(new Activation[buses.size()]);
+    for (size_t i = 0; i < buses.size(); ++i) {
+        activation[i].requested.store(buses[i].defaultActive, std::memory_order_relaxed);
+        activation[i].inBlock = buses[i].defaultActive;
+    }
+    return activation;
+}
 
 void BusLayout::build(const ChannelIO& io, bool midiIn) {
     mInputs = describe(io.inputBuses, "Input ");
@@ -35,10 +37,14 @@ const AudioBusDescription* BusLayout::audioBus(Direction dir, int index) const {
 
 bool BusLayout::setAudioBusActive(Direction dir, int index, bool active) {
     if (!audioBus(dir, index)) return false;
-    (dir == kIn ? mInputActive : mOutputActive)[static_cast<size_t>(index)] = active;
+    activation(dir)[static_cast<size_t>(index)].requested.store(active, std::memory_order_relaxed);
     return true;
 }
 
-bool BusLayout::isAudioBusActive(Direction dir, int index) const {
-    return audioBus(dir, index) && (dir == kIn ? mInputActive : mOutputActive)[static_cast<size_t>(index)];
+void BusLayout::takeActivationForBlock() {
+    for (Direction dir : {kIn, kOut})
+        for (size_t i = 0; i < buses(dir).size(); ++i) {
+            Activation& bus = activation(dir)[i];
+            bus.inBlock = bus.requested.load(std::memory_order_relaxed);
+        }
 }

@@ -4,6 +4,8 @@
 // inactive), and with MIDI input one event input "MIDI Input". Tracks which buses the host activated.
 #include "framework/ChannelIO.h"
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,27 +28,43 @@ class BusLayout {
     int eventInputCount() const { return mMidiIn ? 1 : 0; }
     static const char* eventInputName() { return "MIDI Input"; }
 
-    // [UI] Returns false for a bus that does not exist.
+    // [UI] Returns false for a bus that does not exist. Hosts change activation only while processing is
+    // off, but a stop may come on the audio thread at the same moment: the audio thread sees the change
+    // from its next block on.
     bool setAudioBusActive(Direction dir, int index, bool active);
-    // [audio] Hosts change activation only while processing is off.
-    bool isAudioBusActive(Direction dir, int index) const;
+
+    // [audio] At a block's start: the activation the whole block uses, however the host changes it meanwhile.
+    void takeActivationForBlock();
+    // [audio] Whether the block uses bus `index` of `dir`.
+    bool activeInBlock(Direction dir, int index) const {
+        return activation(dir)[static_cast<size_t>(index)].inBlock;
+    }
 
     // [audio] visit(bus, channelOfBus, channel, active) for every channel of every audio bus of `dir`, in
-    // order; `channel` counts all channels of the direction.
+    // order, with the block's activation; `channel` counts all channels of the direction.
     template <typename Visit> void forEachAudioChannel(Direction dir, Visit visit) const {
         for (int b = 0; b < audioBusCount(dir); ++b) {
             const AudioBusDescription& bus = buses(dir)[static_cast<size_t>(b)];
-            const bool active = isAudioBusActive(dir, b);
+            const bool active = activeInBlock(dir, b);
             for (int c = 0; c < bus.channels; ++c)
                 visit(b, c, bus.firstChannel + c, active);
         }
     }
 
   private:
+    struct Activation {
+        std::atomic<bool> requested{false}; // [UI] writes, [audio] reads
+        bool inBlock = false;               // [audio] only
+    };
+    using Activations = std::unique_ptr<Activation[]>;
+
     const std::vector<AudioBusDescription>& buses(Direction dir) const {
         return dir == kIn ? mInputs : mOutputs;
     }
+    const Activations& activation(Direction dir) const { return dir == kIn ? mInputActive : mOutputActive; }
+    static Activations defaultActivation(const std::vector<AudioBusDescription>& buses);
+
     std::vector<AudioBusDescription> mInputs, mOutputs;
-    std::vector<char> mInputActive, mOutputActive;
+    Activations mInputActive, mOutputActive;
     bool mMidiIn = false;
 };

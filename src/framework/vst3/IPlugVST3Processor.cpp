@@ -95,8 +95,9 @@ tresult PLUGIN_API IPlugVST3::setupProcessing(ProcessSetup& setup) {
         mBuffers.allocate(GetChannelIO().totalInputChannels(), GetChannelIO().totalOutputChannels(),
                           setup.maxSamplesPerBlock);
         SetSampleRate(setup.sampleRate);
+        // Asks for the loads only: the activation that follows waits for them.
         OnReset();
-        OnBeforeProcessing();
+        requestRest();
         return kResultOk;
     });
 }
@@ -104,9 +105,10 @@ tresult PLUGIN_API IPlugVST3::setupProcessing(ProcessSetup& setup) {
 tresult PLUGIN_API IPlugVST3::setProcessing(TBool state) {
     return withoutExceptions([&] {
         if (!mInitialized) return kNotInitialized;
-        // Hosts may call this on the audio thread: the reset only asks, it never waits.
-        mProcessing = state != 0;
-        if (!mProcessing) OnReset();
+        // Hosts may call this on the audio thread: the reset and the rest only ask, they never wait.
+        const bool processing = state != 0;
+        if (mProcessing.exchange(processing) != processing) requestRest();
+        if (!processing) OnReset();
         return kResultOk;
     });
 }
@@ -116,12 +118,15 @@ tresult PLUGIN_API IPlugVST3::process(ProcessData& data) {
     return withoutExceptions([&] {
         if (!mInitialized || !mBuffers.allocated()) return kNotInitialized;
         if (data.numSamples < 0 || !validSampleSize(data.symbolicSampleSize)) return kInvalidArgument;
-        const bool wasBypassed = mBypassed.load(std::memory_order_relaxed);
         applyParameterChanges(data.inputParameterChanges);
-        // MIDI that arrives while bypassed is dropped, and so is what was waiting when bypass began: none
-        // of it may sound later, out of time.
+        // MIDI that arrives while bypassed is dropped; what sounded or waited before a bypass, a stop or a
+        // deactivation must not go on, out of time, once it is over.
         const bool bypassed = mBypassed.load(std::memory_order_relaxed);
-        if (bypassed && !wasBypassed) DropPendingMidi();
+        const bool restRequested = mRestRequested.load(std::memory_order_relaxed) &&
+                                   mRestRequested.exchange(false, std::memory_order_acquire);
+        if (restRequested || bypassed != mLastBlockBypassed) BringToRest();
+        mLastBlockBypassed = bypassed;
+        mBuses.takeActivationForBlock();
         const int total = data.numSamples;
         int start = 0;
         do {
@@ -233,28 +238,29 @@ void IPlugVST3::bindChannels(ProcessData& data, int start, int frames) {
     });
 }
 
-// Hands the result to the host's channels: converted in 32-bit processing, silence while bypassed, and
-// silence in the channels of inactive buses, whose rendered frames are discarded.
+// Hands the result to the host's channels of active buses: converted in 32-bit processing, silence while
+// bypassed. The render of inactive buses stays in scratch, and their buffers stay as the host left them:
+// a host may pass memory there that it uses elsewhere.
 void IPlugVST3::finishOutputs(ProcessData& data, int start, int frames) {
     const bool host64 = data.symbolicSampleSize == kSample64;
     const bool bypassed = mBypassed.load(std::memory_order_relaxed);
     mBuses.forEachAudioChannel(BusLayout::kOut, [&](int b, int c, int channel, bool active) {
-        void* host = hostChannel(data.outputs, data.numOutputs, b, c, data.symbolicSampleSize);
+        void* host =
+            active ? hostChannel(data.outputs, data.numOutputs, b, c, data.symbolicSampleSize) : nullptr;
         if (!host) return;
-        const double* rendered = mBuffers.outputs()[channel];
-        const bool audible = active && !bypassed;
         if (host64) {
-            if (!audible) std::fill_n(static_cast<double*>(host) + start, frames, 0.0);
-        } else if (audible) {
+            if (bypassed) std::fill_n(static_cast<double*>(host) + start, frames, 0.0);
+        } else if (bypassed) {
+            std::fill_n(static_cast<float*>(host) + start, frames, 0.0f);
+        } else {
+            const double* rendered = mBuffers.outputs()[channel];
             float* out = static_cast<float*>(host) + start;
             for (int i = 0; i < frames; ++i)
                 out[i] = static_cast<float>(rendered[i]);
-        } else {
-            std::fill_n(static_cast<float*>(host) + start, frames, 0.0f);
         }
     });
     if (!data.outputs) return;
     for (int b = 0; b < std::min(mBuses.audioBusCount(BusLayout::kOut), static_cast<int>(data.numOutputs));
          ++b)
-        data.outputs[b].silenceFlags = 0;
+        if (mBuses.activeInBlock(BusLayout::kOut, b)) data.outputs[b].silenceFlags = 0;
 }

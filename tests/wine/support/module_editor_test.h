@@ -34,7 +34,7 @@ class ModuleEditorTest : public ::testing::Test {
         instance_ = newInstance();
         ASSERT_TRUE(instance_);
         ASSERT_TRUE(instance_->restoreState(host::testing::stateWithSlots({{kSlot, kitFile(1)}})));
-        ASSERT_TRUE(instance_->setupProcessing(44100.0, kBlock, kSample64)); // loads b.wav
+        ASSERT_TRUE(instance_->setupProcessing(44100.0, kBlock, kSample64)); // asks for b.wav
         BlockProcessorOptions options;
         options.blockSize = kBlock;
         options.symbolicSampleSize = kSample64;
