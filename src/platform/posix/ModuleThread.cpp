@@ -18,6 +18,14 @@ pthread_key_t gModuleReference;
 bool gKeyMade = false;
 pthread_once_t gKeyOnce = PTHREAD_ONCE_INIT;
 
+// The module goes only once no thread holds a reference, so no thread needs the key any more: a host
+// that loads and unloads the module again and again does not run out of keys.
+struct KeyRelease {
+    ~KeyRelease() {
+        if (gKeyMade) pthread_key_delete(gModuleReference);
+    }
+} gKeyRelease;
+
 void makeKey() {
     // dlclose's int result is ignored there; through void(*)() the cast says so.
     const auto release = reinterpret_cast<void (*)(void*)>(reinterpret_cast<void (*)()>(&dlclose));
