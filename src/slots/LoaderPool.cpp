@@ -18,9 +18,16 @@ int poolStrength() {
 constexpr LoaderPool::Owner kNoOwner = 0;
 } // namespace
 
+struct LoaderPool::Work {
+    Owner owner;
+    uint64_t number; // in order of posting
+    Task task;
+};
+
 struct LoaderPool::Worker {
     platform::ModuleThread thread;
     Owner owner = kNoOwner;             // of the task it runs; kNoOwner when idle
+    uint64_t number = 0;                // of the task it runs
     bool held = false;                  // counted in State::held
     std::atomic<Clock::rep> progressed{0}; // when its task last said it moved
 };
@@ -31,7 +38,8 @@ struct LoaderPool::State {
     std::mutex lock;
     std::condition_variable wake;     // work posted, or stopping
     std::condition_variable finished; // some work finished
-    std::deque<std::pair<Owner, Task>> queue;
+    std::deque<Work> queue;
+    uint64_t posted = 0; // the number of the last work posted
     std::vector<std::unique_ptr<Worker>> workers; // every loader thread alive
     int held = 0;                                 // workers held by one task for kStuckAfter or longer
     bool stopping = false;
@@ -71,7 +79,7 @@ LoaderPool::~LoaderPool() {
     mTickWake.notify_all();
     mTicker.join();
 
-    std::deque<std::pair<Owner, Task>> dropped;
+    std::deque<Work> dropped;
     std::vector<platform::ModuleThread> idle;
     {
         std::lock_guard<std::mutex> guard(mState->lock);
@@ -120,8 +128,9 @@ void LoaderPool::serve(const std::shared_ptr<State>& state, Worker& worker) {
             state->wake.wait(lock);
             continue;
         }
-        Task task = std::move(state->queue.front().second);
-        worker.owner = state->queue.front().first;
+        Task task = std::move(state->queue.front().task);
+        worker.owner = state->queue.front().owner;
+        worker.number = state->queue.front().number;
         state->queue.pop_front();
         progressed();
         lock.unlock();
@@ -156,7 +165,8 @@ bool LoaderPool::post(Owner owner, Task task) {
         if (mState->moving() < mStrength) startWorker(mState); // one that failed to start, tried again
         if (mState->workers.empty()) return false;
         try {
-            mState->queue.emplace_back(owner, std::move(task));
+            mState->queue.push_back({owner, mState->posted + 1, std::move(task)});
+            ++mState->posted;
         } catch (...) {
             return false;
         }
@@ -175,11 +185,14 @@ void LoaderPool::setTick(Owner owner, std::function<void()> tick) {
 bool LoaderPool::waitIdle(Owner owner, Clock::time_point deadline) {
     audiothread::forbid("waiting for loads");
     std::unique_lock<std::mutex> lock(mState->lock);
+    const uint64_t last = mState->posted;
+    const auto earlier = [&](Owner of, uint64_t number) { return of == owner && number <= last; };
     return mState->finished.wait_until(lock, deadline, [&] {
         const auto& queue = mState->queue;
         const auto& workers = mState->workers;
-        return std::none_of(queue.begin(), queue.end(), [&](const auto& work) { return work.first == owner; }) &&
-               std::none_of(workers.begin(), workers.end(), [&](const auto& w) { return w->owner == owner; });
+        return std::none_of(queue.begin(), queue.end(), [&](const Work& w) { return earlier(w.owner, w.number); }) &&
+               std::none_of(workers.begin(), workers.end(),
+                            [&](const auto& w) { return earlier(w->owner, w->number); });
     });
 }
 
@@ -193,7 +206,7 @@ void LoaderPool::forget(Owner owner) {
     // Dropped tasks hold no last reference: the owner still holds what they would load into.
     std::lock_guard<std::mutex> guard(mState->lock);
     auto& queue = mState->queue;
-    queue.erase(std::remove_if(queue.begin(), queue.end(), [&](const auto& work) { return work.first == owner; }),
+    queue.erase(std::remove_if(queue.begin(), queue.end(), [&](const Work& work) { return work.owner == owner; }),
                 queue.end());
 }
 

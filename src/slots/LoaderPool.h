@@ -52,8 +52,8 @@ class LoaderPool {
     bool post(Owner owner, Task task);
     // [any but audio] Runs `tick` on the tick thread every kTickInterval until forget(owner).
     void setTick(Owner owner, std::function<void()> tick);
-    // [any but audio] Waits until `owner` has nothing queued or running, or `deadline` passed; true when
-    // it is idle.
+    // [any but audio] Waits until the work that `owner` posted before this call has ended, or `deadline`
+    // passed; true when it has. Work posted meanwhile does not make the wait longer.
     bool waitIdle(Owner owner, Clock::time_point deadline);
     // [any but audio, never a loader thread] Drops the owner's queued work and tick; waits for its tick
     // if it runs (ticks never read files), never for its running work.
@@ -63,6 +63,7 @@ class LoaderPool {
     int strength() const { return mStrength; }
 
   private:
+    struct Work;
     struct Worker;
     struct State;
     struct Tick {

@@ -157,7 +157,10 @@ void SlotFile::refresh(const std::function<void()>& progressed) {
 bool SlotFile::read(uint64_t ticket, WideString path, const platform::FileExamination& examined,
                     const std::function<void()>& progressed) {
     DecodeResult decoded;
-    if (!path.empty()) {
+    if (examined.found == platform::FileExamination::Found::kNoFile) {
+        // Nothing to open: the library is not asked (its failed opens write globals of its own).
+        decoded.failure = path.empty() ? DecodeFailure::kNone : DecodeFailure::kCannotOpen;
+    } else {
         const auto goOn = [&] {
             if (progressed) progressed();
             return mTicket.load(std::memory_order_relaxed) == ticket; // a newer request stops this read
