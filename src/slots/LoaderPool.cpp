@@ -40,9 +40,10 @@ struct LoaderPool::State {
     std::condition_variable finished; // some work finished
     std::deque<Work> queue;
     uint64_t posted = 0; // the number of the last work posted
-    std::vector<std::unique_ptr<Worker>> workers; // every loader thread alive
+    std::vector<std::shared_ptr<Worker>> workers; // every loader thread alive
     int held = 0;                                 // workers held by one task for kStuckAfter or longer
     bool stopping = false;
+    bool joining = false; // the pool joins the threads that leave now; they leave their entries
 
     int moving() const { return static_cast<int>(workers.size()) - held; }
 };
@@ -80,44 +81,46 @@ LoaderPool::~LoaderPool() {
     mTicker.join();
 
     std::deque<Work> dropped;
-    std::vector<platform::ModuleThread> idle;
+    std::vector<platform::ModuleThread> leaving;
     {
-        std::lock_guard<std::mutex> guard(mState->lock);
+        std::unique_lock<std::mutex> lock(mState->lock);
         mState->stopping = true;
+        mState->joining = true;
         dropped.swap(mState->queue);
-        // The idle ones are joined; a busy one leaves on its own once its task ends (at once for a load
-        // whose owner went, whenever the system lets go for a held one).
+        mState->wake.notify_all();
+        // Loads whose owners went stop at their next chunk; a thread the system holds in a call does not.
         auto& workers = mState->workers;
-        for (auto it = workers.begin(); it != workers.end();) {
-            if ((*it)->owner != kNoOwner) {
-                ++it;
-                continue;
-            }
-            idle.push_back(std::move((*it)->thread));
-            it = workers.erase(it);
-        }
+        mState->finished.wait_for(lock, kStopGrace, [&] {
+            return std::all_of(workers.begin(), workers.end(), [](const auto& w) { return w->owner == kNoOwner; });
+        });
+        for (const auto& worker : workers)
+            if (worker->owner == kNoOwner)
+                leaving.push_back(std::move(worker->thread));
+            else
+                worker->thread.detach(); // it ends on its own, whenever the call returns
+        workers.clear();
     }
-    mState->wake.notify_all();
-    for (platform::ModuleThread& thread : idle)
+    for (platform::ModuleThread& thread : leaving)
         thread.join();
 }
 
 bool LoaderPool::startWorker(const std::shared_ptr<State>& state) {
     if (static_cast<int>(state->workers.size()) >= kMostThreads) return false;
     try {
-        state->workers.push_back(std::make_unique<Worker>());
+        state->workers.push_back(std::make_shared<Worker>());
     } catch (...) {
         return false;
     }
-    Worker& worker = *state->workers.back();
-    if (!worker.thread.start([state, &worker] { serve(state, worker); })) {
+    const std::shared_ptr<Worker>& worker = state->workers.back();
+    if (!worker->thread.start([state, worker] { serve(state, worker); })) {
         state->workers.pop_back();
         return false;
     }
     return true;
 }
 
-void LoaderPool::serve(const std::shared_ptr<State>& state, Worker& worker) {
+void LoaderPool::serve(const std::shared_ptr<State>& state, const std::shared_ptr<Worker>& self) {
+    Worker& worker = *self;
     const std::function<void()> progressed = [&worker] {
         worker.progressed.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
     };
@@ -148,14 +151,14 @@ void LoaderPool::serve(const std::shared_ptr<State>& state, Worker& worker) {
         }
         state->finished.notify_all();
     }
-    auto& workers = state->workers;
-    const auto self =
-        std::find_if(workers.begin(), workers.end(), [&](const auto& entry) { return entry.get() == &worker; });
-    if (self != workers.end()) { // else the pool took it to join
-        (*self)->thread.detach();
-        workers.erase(self); // `worker` goes: nothing below touches it
-    }
     state->finished.notify_all();
+    if (state->joining) return; // the pool joins it, or has let it go
+    auto& workers = state->workers;
+    const auto entry = std::find(workers.begin(), workers.end(), self);
+    if (entry != workers.end()) {
+        (*entry)->thread.detach();
+        workers.erase(entry);
+    }
 }
 
 bool LoaderPool::post(Owner owner, Task task) {

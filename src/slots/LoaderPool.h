@@ -34,12 +34,15 @@ class LoaderPool {
     static constexpr std::chrono::milliseconds kTickInterval{20};
     static constexpr std::chrono::milliseconds kStuckAfter{250};
     static constexpr int kMostThreads = 16;
+    // How long stopping the pool waits for the loads it cancelled (each ends at its next chunk) before it
+    // lets the threads still in a call end on their own.
+    static constexpr std::chrono::milliseconds kStopGrace{5};
 
     // [UI] The module's pool, started on first use; it stops when the last holder lets go.
     static std::shared_ptr<LoaderPool> acquire();
 
     explicit LoaderPool(int strength); // starts what threads the system gives; posting retries
-    ~LoaderPool(); // drops queued work; joins the idle threads and lets the busy ones end on their own
+    ~LoaderPool(); // drops queued work; joins the threads, but for those still busy after kStopGrace
     LoaderPool(const LoaderPool&) = delete;
     LoaderPool& operator=(const LoaderPool&) = delete;
 
@@ -71,7 +74,7 @@ class LoaderPool {
         std::function<void()> run;
     };
     static bool startWorker(const std::shared_ptr<State>& state); // under State::lock
-    static void serve(const std::shared_ptr<State>& state, Worker& worker);
+    static void serve(const std::shared_ptr<State>& state, const std::shared_ptr<Worker>& worker);
     void runTicks();
     void replaceHeldThreads();
 
