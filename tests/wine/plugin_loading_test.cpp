@@ -69,7 +69,7 @@ class PluginLoading : public ::testing::Test {
 // whatever opens it before the read.
 class HangingFile {
   public:
-    explicit HangingFile(const host::testing::TemporaryFolder& folder) {
+    explicit HangingFile([[maybe_unused]] const host::testing::TemporaryFolder& folder) {
 #ifdef _WIN32
         path_ = "\\\\.\\pipe\\tessivar-hanging-" + std::to_string(GetCurrentProcessId());
         for (HANDLE& pipe : pipes_)
