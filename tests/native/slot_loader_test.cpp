@@ -179,7 +179,7 @@ TEST(SlotLoader, LoadsResetsRestoresAndRendersFromFourThreads) {
 
     int blocks = 0;
     int sounding = 0;
-    while (!done || blocks < 200) {
+    const auto renderChecked = [&] {
         rig.midi(blocks % 64, 0x90, 36);
         rig.render(64);
         double heard = 0.0; // the file's left value in this block
@@ -194,11 +194,16 @@ TEST(SlotLoader, LoadsResetsRestoresAndRendersFromFourThreads) {
             ++sounding;
         }
         ++blocks;
-    }
+    };
+    while (!done || blocks < 200)
+        renderChecked();
     loads.join();
     resets.join();
     restores.join();
+    // The last restore's file, once it is in (a stream of requests may have kept every load from ending).
     rig.settle();
+    renderChecked();
+    renderChecked();
     EXPECT_GT(sounding, 0);
 }
 
