@@ -89,8 +89,8 @@ void Tessivar::ProcessMidiMsg(const IMidiMsg& msg) {
 }
 
 void Tessivar::OnReset() {
-    // Changed files are read again and slots without a path (after a state restore) fall silent, on the
-    // loader threads: this may run on the audio thread.
+    // Files that changed on disk, or whose last read failed, are read again on the loader threads: this
+    // may run on the audio thread.
     mLoader.requestRefresh();
 }
 
