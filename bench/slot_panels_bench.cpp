@@ -23,14 +23,14 @@ struct Slots : SlotPanelsDelegate {
         const WideString path =
             platform::fromUtf8(benchfiles::writeStereoRamp("tessivar-bench-panels.wav", 96000));
         for (NoteSlot& slot : slots) {
-            slot.setPath(path);
-            slot.load();
+            slot.load(path);
             slot.adoptLoadedSample();
         }
     }
     const NoteSlot& noteSlot(int slot) const override { return slots[static_cast<size_t>(slot)]; }
     double hostSampleRate() const override { return 48000.0; }
     void setSlotPath(int, WideString) override {}
+    void stepSlot(int, StepDirection) override {}
 };
 
 struct BenchPlugin : IPluginBase {

@@ -40,14 +40,14 @@ struct Slots : SlotPanelsDelegate {
         const std::string path = folder.file("hit.wav");
         host::writeWavFile(path, 2, 48000, host::WavSampleFormat::Float32, values.data(), kFrames);
         for (NoteSlot& slot : slots) {
-            slot.setPath(platform::fromUtf8(path));
-            slot.load();
+            slot.load(platform::fromUtf8(path));
             slot.adoptLoadedSample();
         }
     }
     const NoteSlot& noteSlot(int slot) const override { return slots[static_cast<size_t>(slot)]; }
     double hostSampleRate() const override { return 48000.0; }
     void setSlotPath(int, WideString) override {}
+    void stepSlot(int, StepDirection) override {}
     void advance(int64_t step) {
         for (NoteSlot& slot : slots) {
             slot.playPosition = (slot.playPosition + step) % kFrames;

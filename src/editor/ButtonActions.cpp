@@ -3,7 +3,6 @@
 #include "ParamIndices.h"
 #include "framework/graphics/IControl.h"
 #include "framework/graphics/IGraphics.h"
-#include "slots/NeighbourPath.h"
 
 namespace {
 
@@ -31,12 +30,6 @@ void chooseFileForSlot(IPluginBase& plugin, SlotCommands& slots, int paramIdx,
            });
 }
 
-void stepSlot(SlotCommands& slots, int slot, StepDirection direction) {
-    const WideString next = findNeighbourPath(slots.noteSlot(slot).path(), direction);
-    // Also when nothing changed: the ends of the folder reload the current file.
-    slots.setSlotPath(slot, next);
-}
-
 } // namespace
 
 void runButtonAction(IPluginBase& plugin, SlotCommands& slots, int paramIdx, EParamSource source,
@@ -47,7 +40,7 @@ void runButtonAction(IPluginBase& plugin, SlotCommands& slots, int paramIdx, EPa
     if (paramIdx < kFirstPreviousButton)
         chooseFileForSlot(plugin, slots, paramIdx, choose);
     else if (paramIdx < kFirstNextButton)
-        stepSlot(slots, paramIdx - kFirstPreviousButton, StepDirection::Previous);
+        slots.stepSlot(paramIdx - kFirstPreviousButton, StepDirection::Previous);
     else
-        stepSlot(slots, paramIdx - kFirstNextButton, StepDirection::Next);
+        slots.stepSlot(paramIdx - kFirstNextButton, StepDirection::Next);
 }

@@ -12,6 +12,10 @@ class SlotCommands {
     // Gives the slot a new path and asks for its file to be loaded, also when the path is unchanged (the
     // file may have been edited); returns at once.
     virtual void setSlotPath(int slot, WideString path) = 0;
+    // Steps the slot to the entry before or after its file in its folder, and loads that; returns at once
+    // (the folder is listed on a loader thread, the slot reads "loading" meanwhile). At either end of the
+    // folder, or when its file is not listed, the slot reloads its file.
+    virtual void stepSlot(int slot, StepDirection direction) = 0;
 
   protected:
     ~SlotCommands() = default;

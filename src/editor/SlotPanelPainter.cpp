@@ -45,6 +45,22 @@ int px(float logical, float scale) {
     return static_cast<int>(std::lround(logical * scale));
 }
 
+// The word under a slot whose file failed; the tooltip says the whole of it.
+const char* failureLabel(SlotFailure failure) {
+    switch (failure) {
+    case SlotFailure::kMissing:
+        return "missing";
+    case SlotFailure::kTooLarge:
+        return "too large";
+    case SlotFailure::kOutOfMemory:
+        return "no memory";
+    case SlotFailure::kNone:
+    case SlotFailure::kUnreadable:
+        break;
+    }
+    return "unreadable";
+}
+
 std::u32string ascii(const char* text) {
     return std::u32string(text, text + std::char_traits<char>::length(text));
 }
@@ -142,8 +158,7 @@ PixelImage Paint(const SlotPanelLook& look, const FontFace* font, int w, int h, 
     else if (look.status == SlotStatus::kLoading)
         drawCentred(image, *font, U"loading\u2026", 10.f, labelY, scale, palette.label);
     else if (look.status == SlotStatus::kFailed)
-        drawCentred(image, *font, ascii(look.failure == SlotFailure::kMissing ? "missing" : "unreadable"),
-                    10.f, labelY, scale, palette.label);
+        drawCentred(image, *font, ascii(failureLabel(look.failure)), 10.f, labelY, scale, palette.label);
     return image;
 }
 

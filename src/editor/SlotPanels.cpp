@@ -29,6 +29,22 @@ std::string number(double value) {
     return text;
 }
 
+const char* failureSentence(SlotFailure failure) {
+    switch (failure) {
+    case SlotFailure::kMissing:
+        return "The file is missing: the slot is silent.";
+    case SlotFailure::kTooLarge:
+        return "The file is too large for the memory this computer has free: the slot is silent.";
+    case SlotFailure::kOutOfMemory:
+        return "There was not enough memory to load the file: the slot is silent until the next try "
+               "(when processing is next set up).";
+    case SlotFailure::kNone:
+    case SlotFailure::kUnreadable:
+        break;
+    }
+    return "The file cannot be read or decoded: the slot is silent.";
+}
+
 WideString tooltipFor(const SlotDisplay& display, double hostRate) {
     if (display.path.empty())
         return platform::fromUtf8("No file: drop one here, or press the key below to pick one.");
@@ -39,9 +55,7 @@ WideString tooltipFor(const SlotDisplay& display, double hostRate) {
         more = "Loading\u2026";
         break;
     case SlotStatus::kFailed:
-        more = display.failure == SlotFailure::kMissing
-                   ? "The file is missing: the slot is silent."
-                   : "The file cannot be read or decoded: the slot is silent.";
+        more = failureSentence(display.failure);
         break;
     case SlotStatus::kLoaded:
         if (const int rate = otherRate(display, hostRate))

@@ -25,9 +25,15 @@ Tessivar::~Tessivar() = default;
 void Tessivar::setSlotPath(int slot, WideString path) {
     NoteSlot& target = noteSlot(slot);
     const bool changed = path != target.path();
-    target.setPath(std::move(path));
-    mLoader.requestLoad(target);
+    mLoader.requestLoad(target, std::move(path));
     if (changed) InformHostOfStateChange();
+}
+
+void Tessivar::stepSlot(int slot, StepDirection direction) {
+    mLoader.requestStep(noteSlot(slot), direction);
+    // Told now, on this thread: the new path is found on a loader thread. At the ends of the folder the
+    // path stays, and the host merely stores the same state again.
+    InformHostOfStateChange();
 }
 
 bool Tessivar::waitForLoads(std::chrono::milliseconds timeout) {
@@ -65,11 +71,12 @@ bool Tessivar::SerializeState(IByteChunk& chunk) const {
 }
 
 int Tessivar::UnserializeState(const IByteChunk& chunk, int startPos) {
-    // Paths only: the files are loaded at the next reset.
+    // The restored files load at once, like picked ones (an unchanged file is not read again); each slot
+    // sounds its previous file until the new one arrives.
     StatePaths paths;
     const int pos = readStateChunk(chunk, startPos, *this, paths);
     for (int i = 0; i < kNumNoteSlots; ++i)
-        noteSlot(i).setPath(std::move(paths[static_cast<size_t>(i)]));
+        mLoader.requestLoad(noteSlot(i), std::move(paths[static_cast<size_t>(i)]), NoteSlot::Read::kIfChanged);
     return pos;
 }
 
@@ -90,8 +97,8 @@ void Tessivar::BringToRest() {
 }
 
 void Tessivar::OnReset() {
-    // Changed files are read again and slots without a path (after a state restore) fall silent, on the
-    // loader threads: this may run on the audio thread.
+    // Files that changed on disk, or whose last read failed, are read again on the loader threads: this
+    // may run on the audio thread.
     mLoader.requestRefresh();
 }
 

@@ -24,6 +24,7 @@ class Tessivar final : public IPlugVST3, public vst3::ISlotStatus, public SlotPa
     // The slot keeps sounding its previous content until the new one arrives; the path stays even if the
     // load fails. A new path is news for the host: it stores the paths with the project.
     void setSlotPath(int slot, WideString path) override;
+    void stepSlot(int slot, StepDirection direction) override;
     // [UI] Waits until every requested load has ended, at most `timeout`; true when they all ended.
     bool waitForLoads(std::chrono::milliseconds timeout);
 

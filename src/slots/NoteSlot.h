@@ -1,82 +1,63 @@
 #pragma once
-// One note slot: a file path, the decoded file and the play position.
+// One note slot: its file (path, requests, the decoded sample; see SlotFile) and the play position.
 //
-// The path and the requests belong to the non-audio threads ([UI] slot commands and state); loads run
-// on the loader threads ([loader]); the play position and the adopted sample belong to the audio thread.
-// They meet only in the handover. Every load carries a ticket: a newer request supersedes older ones,
-// whose results are dropped, so the last request for a slot is the one that stays.
+// The requests belong to the non-audio threads ([UI] slot commands and state); loads run on the loader
+// threads ([loader]); the play position and the adopted sample belong to the audio thread. They meet
+// only in the handover.
 #include "Playhead.h"
-#include "SampleHandover.h"
-#include "SampleOverview.h"
+#include "SlotFile.h"
 
-#include "platform/FileStamp.h"
-#include "platform/WideString.h"
-
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
-
-enum class SlotStatus : uint8_t {
-    kEmpty,   // no path
-    kLoading, // a load is requested or running; the slot sounds its previous content meanwhile
-    kLoaded,  // the file at the path is in memory
-    kFailed,  // the path is kept, but its file could not be read or decoded
-};
-
-// Why a slot is kFailed.
-enum class SlotFailure : uint8_t {
-    kNone,
-    kMissing,    // nothing to open at the path (no file, or a folder)
-    kUnreadable, // the file is there, but it could not be read or decoded
-};
-
-// What the editor shows of a slot, as one consistent picture.
-struct SlotDisplay {
-    WideString path;
-    SlotStatus status = SlotStatus::kEmpty;
-    SlotFailure failure = SlotFailure::kNone;
-    // Of the content the last load ended with; null without one. While a load runs it is still the old one.
-    std::shared_ptr<const SampleOverview> overview;
-};
 
 class NoteSlot {
   public:
+    using Read = SlotFile::Read;
+
     NoteSlot(); // binds the audio-file library (once per process)
+    ~NoteSlot(); // loads still running for the slot drop what they read
     NoteSlot(const NoteSlot&) = delete;
     NoteSlot& operator=(const NoteSlot&) = delete;
 
-    // [UI][loader] The slot's file path; empty when it has none. Setting it loads nothing.
-    WideString path() const;
-    void setPath(WideString newPath);
+    // [UI][loader] The slot's file path; empty when it has none.
+    WideString path() const { return mFile->path(); }
 
-    // [UI] Asks for a load of the current path and returns its ticket; the slot reads "loading" until the
-    // load of this ticket or a later one ends. Pass the ticket to load() on a loader thread.
-    uint64_t requestLoad();
-    // [loader] Reads and decodes the file at the current path and hands it to the audio thread, which then
-    // holds it at rest; returns whether it loaded. Does nothing, stops reading, or drops the result once a
-    // later request superseded `ticket`. On failure the slot ends with no sample; the path stays.
-    // `betweenChunks` runs between the chunks of the read.
-    bool load(uint64_t ticket, const std::function<void()>& betweenChunks = {});
-    // [loader] A load of its own, at once.
+    // [UI] Gives the slot `path` and asks for its file; returns the request's ticket for load(). The slot
+    // reads "loading" until this request or a later one ends. See SlotFile for `read`.
+    uint64_t requestLoad(WideString path, Read read = Read::kAlways) {
+        return mFile->requestPath(std::move(path), read);
+    }
+    // [UI] Asks for the current path's file again.
+    uint64_t requestLoad() { return mFile->requestReload(); }
+    // [UI] Asks for the entry before or after the current path in its folder.
+    uint64_t requestStep(StepDirection direction) { return mFile->requestStep(direction); }
+    // [loader] Carries out request `ticket` (SlotFile::run); true when a file is in memory afterwards.
+    bool load(uint64_t ticket, const std::function<void()>& progressed = {}) {
+        return mFile->run(ticket, progressed);
+    }
+    // [loader] A load of its own, at once: of `path`, or of the current path.
+    bool load(WideString path) { return load(requestLoad(std::move(path))); }
     bool load() { return load(requestLoad()); }
-    // [loader] Reloads when the file at the path differs from what the slot holds (another path, size or
-    // last-write time); an unchanged file is not read again. A slot without a path ends empty.
-    void refresh(const std::function<void()>& betweenChunks = {});
+    // [loader] A reset's look at the slot (SlotFile::refresh).
+    void refresh(const std::function<void()>& progressed = {}) { mFile->refresh(progressed); }
     // [loader] Drops the sample, if any.
-    void unload();
+    void unload() { mFile->unload(); }
     // [loader] Frees the samples that the audio thread has let go of.
-    void reclaim() { mHandover.reclaim(); }
+    void reclaim() { mFile->handover().reclaim(); }
 
-    SlotStatus status() const;   // [UI]
-    SlotDisplay display() const; // [UI]
+    // [UI][loader] What the loads for this slot share; it may outlive the slot.
+    const std::shared_ptr<SlotFile>& file() const { return mFile; }
+
+    SlotStatus status() const { return mFile->status(); }    // [UI]
+    SlotDisplay display() const { return mFile->display(); } // [UI]
     // [any] Changes whenever display() would, without a lock: the editor reads it every frame.
-    uint64_t revision() const { return mRevision.load(std::memory_order_acquire); }
+    uint64_t revision() const { return mFile->revision(); }
 
     // [UI][loader] The most recently loaded content (null: no sample), under the loaders' lock.
-    void inspectSample(const std::function<void(const Sample*)>& visit) const { mHandover.inspect(visit); }
+    void inspectSample(const std::function<void(const Sample*)>& visit) const {
+        mFile->handover().inspect(visit);
+    }
 
     // [audio] A note-on: play from the first frame.
     void restart() {
@@ -100,20 +81,7 @@ class NoteSlot {
     int64_t playPosition = 0; // [audio] next frame to play; the sample's frame count when at rest
 
   private:
-    void changed() { mRevision.fetch_add(1, std::memory_order_release); } // under mLock
-
-    mutable std::mutex mLock; // guards everything below but the atomics
-    WideString mPath;
-    std::atomic<uint64_t> mTicket{
-        0}; // the newest request; changed under mLock, read without it while decoding
-    SlotStatus mStatus = SlotStatus::kEmpty;
-    SlotFailure mFailure = SlotFailure::kNone;
-    std::shared_ptr<const SampleOverview> mOverview;
-    std::atomic<uint64_t> mRevision{0};
-    // Where the current content came from, as it was when it was read.
-    WideString mHeldPath;
-    std::optional<platform::FileStamp> mHeldStamp;
-
-    SampleHandover mHandover;
+    std::shared_ptr<SlotFile> mFile;
+    SampleHandover& mHandover; // mFile's, for the audio thread
     Playhead mPlayhead;
 };

@@ -10,33 +10,37 @@ Sample* owned(Sample* sample) {
 } // namespace
 
 SampleHandover::~SampleHandover() {
-    freeRetired();
+    Leftovers retired;
+    takeRetired(retired);
     delete owned(mIncoming.load());
     delete mCurrent;
 }
 
-void SampleHandover::freeRetired() {
+void SampleHandover::takeRetired(Leftovers& out) {
     size_t read = mRetiredRead.load(std::memory_order_relaxed);
     const size_t write = mRetiredWrite.load(std::memory_order_acquire);
     for (; read != write; ++read)
-        delete mRetired[read % kRetiredCapacity];
+        out.add(mRetired[read % kRetiredCapacity]);
     mRetiredRead.store(read, std::memory_order_release);
 }
 
 void SampleHandover::reclaim() {
     // Usually nothing was handed back: no need for the lock then.
     if (mRetiredRead.load(std::memory_order_relaxed) == mRetiredWrite.load(std::memory_order_acquire)) return;
+    Leftovers freed;
     std::lock_guard<std::mutex> guard(mLoaderLock);
-    freeRetired();
+    takeRetired(freed);
 }
 
-void SampleHandover::publish(std::unique_ptr<Sample> next) {
+SampleHandover::Leftovers SampleHandover::publish(std::unique_ptr<Sample> next) {
+    Leftovers replaced;
     std::lock_guard<std::mutex> guard(mLoaderLock);
-    freeRetired();
+    takeRetired(replaced);
     Sample* raw = next ? next.release() : &gNoSample;
     // Whatever was still waiting was never seen by the audio thread: it is ours to free.
-    delete owned(mIncoming.exchange(raw, std::memory_order_acq_rel));
+    replaced.add(owned(mIncoming.exchange(raw, std::memory_order_acq_rel)));
     mLatest = owned(raw);
+    return replaced;
 }
 
 void SampleHandover::inspect(const std::function<void(const Sample*)>& visit) const {

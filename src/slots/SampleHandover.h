@@ -5,7 +5,7 @@
 // Loaders publish under a mutex of their own. The audio thread takes the newest published sample with
 // one atomic exchange at a block boundary and passes the one it drops back through a small
 // single-producer ring; the loader threads free what they find there (at the next publish or reclaim).
-// Nothing is freed on the audio thread.
+// Nothing is freed on the audio thread, and nothing under a lock: what the lock gave up is freed after.
 #include "Sample.h"
 
 #include <array>
@@ -21,8 +21,21 @@ class SampleHandover {
     SampleHandover(const SampleHandover&) = delete;
     SampleHandover& operator=(const SampleHandover&) = delete;
 
+    static constexpr size_t kRetiredCapacity = 4; // two adoptions at most between two publishes
+
+    // What a publish took out: the samples it replaced, freed when this goes. Keep it past any lock held
+    // around publish(), so that hundreds of megabytes are not freed while others wait.
+    class Leftovers {
+      public:
+        void add(Sample* sample) { mSamples[mCount++].reset(sample); }
+
+      private:
+        std::array<std::unique_ptr<Sample>, kRetiredCapacity + 1> mSamples;
+        size_t mCount = 0;
+    };
+
     // [loader] Makes `next` (null: no sample) the slot's content from the audio thread's next block on.
-    void publish(std::unique_ptr<Sample> next);
+    [[nodiscard]] Leftovers publish(std::unique_ptr<Sample> next);
     // [loader] Frees the samples that the audio thread has handed back.
     void reclaim();
 
@@ -35,8 +48,7 @@ class SampleHandover {
     const Sample* current() const { return mCurrent; }
 
   private:
-    static constexpr size_t kRetiredCapacity = 4; // two adoptions at most between two publishes
-    void freeRetired();                           // under mLoaderLock
+    void takeRetired(Leftovers& out); // under mLoaderLock
 
     mutable std::mutex mLoaderLock;
     Sample* mLatest = nullptr; // loaders' view; one of the objects below, not owned separately

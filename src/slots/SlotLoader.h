@@ -1,7 +1,8 @@
 #pragma once
-// An instance's side of the module's loader threads: requests loads of its slots, picks up the
-// resets asked for on any thread, waits for its loads when a caller must, and frees what the audio
-// thread has let go of. Requests return at once; the loader threads do the reading.
+// An instance's side of the module's loader threads: requests the loads of its slots, picks up the resets
+// asked for on any thread, waits for its loads when a caller must, and frees what the audio thread has
+// let go of. Requests return at once; the loader threads do the reading. A load holds only its slot's
+// file (SlotFile), never the instance: releasing the instance waits for no file.
 #include "LoaderPool.h"
 #include "NoteSlot.h"
 
@@ -17,12 +18,14 @@ class SlotLoader {
 
     // [UI] Serves `slots[0..count)`, which outlive this object.
     SlotLoader(NoteSlot* slots, int count);
-    ~SlotLoader(); // [UI] drops queued loads and waits for the running ones
+    ~SlotLoader(); // [UI] drops queued loads; running ones stop at their next chunk, or end on their own
     SlotLoader(const SlotLoader&) = delete;
     SlotLoader& operator=(const SlotLoader&) = delete;
 
-    // [UI] Loads the slot's current path again, whatever it held before.
-    void requestLoad(NoteSlot& slot);
+    // [UI] Gives the slot `path` and loads its file (see SlotFile::Read for `read`).
+    void requestLoad(NoteSlot& slot, WideString path, NoteSlot::Read read = NoteSlot::Read::kAlways);
+    // [UI] Steps the slot to the entry before or after its file in its folder, and loads that.
+    void requestStep(NoteSlot& slot, StepDirection direction);
     // [any] Asks for a reset: every slot whose file changed is read again, slots without a path empty.
     // Lock-free and allocation-free, safe on the audio thread; the loader threads pick it up.
     void requestRefresh() { mRefreshWanted.store(true, std::memory_order_release); }
@@ -31,13 +34,13 @@ class SlotLoader {
     bool waitUntilIdle(LoaderPool::Clock::time_point deadline);
 
   private:
-    void startRefresh();  // [UI][loader] turns a pending reset into loads
-    void tick();          // [loader]
-    void reclaim();       // [loader] frees what the audio thread let go of
-    void betweenChunks(); // [loader] while a file is read
+    void post(NoteSlot& slot, uint64_t ticket); // [UI]
+    void startRefresh();                        // [UI][tick] turns a pending reset into loads
+    void tick();                                // [tick]
 
     NoteSlot* mSlots;
     int mCount;
     std::atomic<bool> mRefreshWanted{false};
     std::shared_ptr<LoaderPool> mPool;
+    const LoaderPool::Owner mOwner = LoaderPool::newOwner();
 };

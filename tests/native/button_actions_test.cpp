@@ -153,19 +153,28 @@ TEST(ButtonActions, ArrowsStepThroughTheFolderOnPress) {
     });
     rig.plugin.setSlotPath(3, listing[1]);
 
+    rig.settle();
+
+    // The step is found on a loader thread.
     rig.ui->OnMouseDown(kArrowX, kDownY, kLeft);
+    rig.settle();
     EXPECT_EQ(rig.plugin.noteSlot(3).path(), listing[2]); // on the press
     rig.ui->OnMouseUp(kArrowX, kDownY, kLeft);
+    rig.settle();
     EXPECT_EQ(rig.plugin.noteSlot(3).path(), listing[2]); // the release changes nothing
     EXPECT_EQ(rig.plugin.GetParam(kFirstNextButton + 3)->Value(), 0.0);
 
     rig.click(kArrowX, kDownY); // at the end: stays
+    rig.settle();
     EXPECT_EQ(rig.plugin.noteSlot(3).path(), listing[2]);
+    // Presses quicker than the loader add up: a double-click is one more press.
     rig.ui->OnMouseDown(kArrowX, kUpY, kLeft);
-    rig.ui->OnMouseDblClick(kArrowX, kUpY, kLeft); // a double-click is one more press
+    rig.ui->OnMouseDblClick(kArrowX, kUpY, kLeft);
     rig.ui->OnMouseUp(kArrowX, kUpY, kLeft);
+    rig.settle();
     EXPECT_EQ(rig.plugin.noteSlot(3).path(), listing[0]);
     rig.click(kArrowX, kUpY); // at the start: stays, and reloads
+    rig.settle();
     EXPECT_EQ(rig.plugin.noteSlot(3).path(), listing[0]);
     EXPECT_NE(rig.slot3Sound(), 0.0);
 }
@@ -173,7 +182,7 @@ TEST(ButtonActions, ArrowsStepThroughTheFolderOnPress) {
 TEST(ButtonActions, ArrowOnAnEmptySlotDropsItsSample) {
     EditorRig rig;
     rig.plugin.setSlotPath(3, rig.writeFile("a.wav", 0.25));
-    rig.plugin.noteSlot(3).setPath(u""); // as a restored empty path leaves it
+    rig.plugin.noteSlot(3).requestLoad(u""); // the path is gone, its load not yet run
     rig.click(kArrowX, kUpY);
     EXPECT_EQ(rig.plugin.noteSlot(3).path(), u"");
     EXPECT_EQ(rig.slot3Sound(), 0.0);

@@ -59,8 +59,7 @@ TEST(SlotDisplay, TheOverviewHoldsEachColumnsExtremesOfThePlayedChannels) {
         const auto file = folder / "file.wav";
         ASSERT_TRUE(testaudio::writeValues(file, Format::WavFloat, c.channels, values));
         NoteSlot slot;
-        slot.setPath(widePath(file));
-        ASSERT_TRUE(slot.load());
+        ASSERT_TRUE(slot.load(widePath(file)));
         const SlotDisplay display = slot.display();
         ASSERT_NE(display.overview, nullptr);
         EXPECT_EQ(display.overview->sampleRate, 48000);
@@ -77,8 +76,7 @@ TEST(SlotDisplay, AnEmptyFileHasAnOverviewWithoutColumns) {
     const auto file = folder / "empty.wav";
     ASSERT_TRUE(testaudio::writeValues(file, Format::Wav16, 2, {}));
     NoteSlot slot;
-    slot.setPath(widePath(file));
-    slot.load();
+    slot.load(widePath(file));
     const SlotDisplay display = slot.display();
     ASSERT_NE(display.overview, nullptr);
     EXPECT_EQ(display.overview->frames, 0);
@@ -102,9 +100,7 @@ TEST(SlotDisplay, StatesTellWhyALoadFailedAndTheRevisionMovesWithEachChange) {
     };
     EXPECT_EQ(slot.display().status, SlotStatus::kEmpty);
 
-    slot.setPath(widePath(good));
-    EXPECT_TRUE(moved());
-    const uint64_t ticket = slot.requestLoad();
+    const uint64_t ticket = slot.requestLoad(widePath(good));
     EXPECT_TRUE(moved());
     EXPECT_EQ(slot.display().status, SlotStatus::kLoading);
     slot.load(ticket);
@@ -121,8 +117,7 @@ TEST(SlotDisplay, StatesTellWhyALoadFailedAndTheRevisionMovesWithEachChange) {
                  {text, SlotFailure::kUnreadable}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.string());
-        slot.setPath(widePath(c.path));
-        EXPECT_FALSE(slot.load());
+        EXPECT_FALSE(slot.load(widePath(c.path)));
         EXPECT_TRUE(moved());
         const SlotDisplay display = slot.display();
         EXPECT_EQ(display.status, SlotStatus::kFailed);

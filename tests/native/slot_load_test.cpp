@@ -64,8 +64,7 @@ TEST_P(LoadFormat, GivesExactlyTheLibrarysValues) {
     const std::vector<double> expected = testaudio::playedChannels(all, channels);
 
     NoteSlot slot;
-    slot.setPath(widePath(file));
-    ASSERT_TRUE(slot.load());
+    ASSERT_TRUE(slot.load(widePath(file)));
     const SlotContent content = contentOf(slot);
     ASSERT_TRUE(content.hasSample);
     EXPECT_EQ(content.info.channels, c.channels);
@@ -93,8 +92,7 @@ TEST(SlotLoad, ZeroFramesLoadsAndStaysSilent) {
     TempFolder folder("zero");
     ASSERT_TRUE(testaudio::writeValues(folder / "empty.wav", Format::Wav16, 2, {}));
     NoteSlot slot;
-    slot.setPath(widePath(folder / "empty.wav"));
-    EXPECT_TRUE(slot.load());
+    EXPECT_TRUE(slot.load(widePath(folder / "empty.wav")));
     const SlotContent content = contentOf(slot);
     EXPECT_TRUE(content.hasSample);
     EXPECT_EQ(content.frames, 0);
@@ -123,10 +121,8 @@ TEST(SlotLoad, BadInputFailsCleanlyDropsTheSampleAndKeepsThePath) {
     for (const auto& [name, path] : cases) {
         SCOPED_TRACE(name);
         NoteSlot slot;
-        slot.setPath(widePath(folder / "good.wav"));
-        ASSERT_TRUE(slot.load());
-        slot.setPath(path);
-        EXPECT_FALSE(slot.load());
+        ASSERT_TRUE(slot.load(widePath(folder / "good.wav")));
+        EXPECT_FALSE(slot.load(path));
         EXPECT_FALSE(contentOf(slot).hasSample);
         EXPECT_EQ(slot.path(), path);
     }
@@ -141,8 +137,7 @@ TEST(SlotLoad, TruncatedDataPlaysOnlyCompleteFrames) {
     const std::vector<double> library = testaudio::readAll(file);
 
     NoteSlot slot;
-    slot.setPath(widePath(file));
-    ASSERT_TRUE(slot.load());
+    ASSERT_TRUE(slot.load(widePath(file)));
     const SlotContent content = contentOf(slot);
     EXPECT_LT(content.frames, 1000);
     ASSERT_EQ(content.values.size(), static_cast<size_t>(content.frames * 2));
@@ -164,22 +159,22 @@ TEST(SlotLoad, SetSlotPathKeepsAFailedPathAndReplacesTheSample) {
     EXPECT_EQ(plugin.noteSlot(4).path(), widePath(folder / "gone.wav"));
 }
 
-TEST(SlotLoad, ResetLoadsSlotsWithAPathAndEmptiesSlotsWithout) {
+TEST(SlotLoad, ARestoredStateLoadsSlotsWithAPathAndEmptiesSlotsWithout) {
     TempFolder folder("reset");
     ASSERT_TRUE(testaudio::write(folder / "a.wav", Format::Wav16, 2, 100));
     ASSERT_TRUE(testaudio::write(folder / "b.wav", Format::Wav16, 1, 50));
     Tessivar plugin{InstanceInfo{}};
     plugin.setSlotPath(7, widePath(folder / "a.wav"));
     ASSERT_TRUE(plugin.waitForLoads(std::chrono::seconds(30)));
-    // As a state restore leaves things: new paths, nothing loaded yet; slot 7's path restored empty.
-    plugin.noteSlot(2).setPath(widePath(folder / "a.wav"));
-    plugin.noteSlot(5).setPath(widePath(folder / "b.wav"));
-    plugin.noteSlot(9).setPath(widePath(folder / "missing.wav"));
-    plugin.noteSlot(7).setPath(u"");
-    EXPECT_FALSE(contentOf(plugin.noteSlot(2)).hasSample);
-    EXPECT_TRUE(contentOf(plugin.noteSlot(7)).hasSample);
+    // A state with new paths; slot 7's path is empty there.
+    Tessivar saved{InstanceInfo{}};
+    saved.noteSlot(2).requestLoad(widePath(folder / "a.wav"));
+    saved.noteSlot(5).requestLoad(widePath(folder / "b.wav"));
+    saved.noteSlot(9).requestLoad(widePath(folder / "missing.wav"));
+    IByteChunk state;
+    ASSERT_TRUE(saved.SerializeState(state));
 
-    plugin.OnReset();
+    ASSERT_EQ(plugin.UnserializeState(state, 0), state.Size());
     ASSERT_TRUE(plugin.waitForLoads(std::chrono::seconds(30)));
     for (int i = 0; i < kNumNoteSlots; ++i) {
         SCOPED_TRACE(i);

@@ -47,10 +47,8 @@ int runningThreads() {
 TEST(NoteSlot, TheNewestTicketDecidesWhatStays) {
     RenderRig rig;
     NoteSlot slot;
-    slot.setPath(writeMono(rig, "a.wav", 0.25));
     EXPECT_EQ(slot.status(), SlotStatus::kEmpty);
-
-    const uint64_t first = slot.requestLoad();
+    const uint64_t first = slot.requestLoad(writeMono(rig, "a.wav", 0.25));
     EXPECT_EQ(slot.status(), SlotStatus::kLoading); // visible as soon as it is asked for
     const uint64_t second = slot.requestLoad();
     EXPECT_FALSE(slot.load(first)); // superseded: reads nothing, changes nothing
@@ -59,11 +57,9 @@ TEST(NoteSlot, TheNewestTicketDecidesWhatStays) {
     EXPECT_TRUE(slot.load(second));
     EXPECT_EQ(slot.status(), SlotStatus::kLoaded);
 
-    slot.setPath(slot.path() + u".missing");
-    EXPECT_FALSE(slot.load());
+    EXPECT_FALSE(slot.load(slot.path() + u".missing"));
     EXPECT_EQ(slot.status(), SlotStatus::kFailed);
-    slot.setPath(u"");
-    slot.load();
+    slot.load(u"");
     EXPECT_EQ(slot.status(), SlotStatus::kEmpty);
 }
 
@@ -140,7 +136,7 @@ TEST(LoaderPool, ItsThreadsLiveOnlyWhileAnInstanceDoes) {
         const int poolThreads = LoaderPool::acquire()->threadCount();
         EXPECT_GE(poolThreads, 1);
         EXPECT_LE(poolThreads, 4);
-        EXPECT_EQ(runningThreads(), before + poolThreads); // one pool for both instances
+        EXPECT_EQ(runningThreads(), before + poolThreads + 1); // one pool for both, and its tick thread
     }
     EXPECT_EQ(runningThreads(), before);
 }
@@ -160,7 +156,7 @@ TEST(SlotLoader, LoadsResetsRestoresAndRendersFromFourThreads) {
     std::vector<IByteChunk> states(3);
     for (int i = 0; i < 3; ++i) {
         Tessivar source{InstanceInfo{}};
-        source.noteSlot(0).setPath(files[i]);
+        source.noteSlot(0).requestLoad(files[i]);
         ASSERT_TRUE(source.SerializeState(states[static_cast<size_t>(i)]));
     }
 
@@ -183,7 +179,7 @@ TEST(SlotLoader, LoadsResetsRestoresAndRendersFromFourThreads) {
 
     int blocks = 0;
     int sounding = 0;
-    while (!done || blocks < 200) {
+    const auto renderChecked = [&] {
         rig.midi(blocks % 64, 0x90, 36);
         rig.render(64);
         double heard = 0.0; // the file's left value in this block
@@ -198,11 +194,16 @@ TEST(SlotLoader, LoadsResetsRestoresAndRendersFromFourThreads) {
             ++sounding;
         }
         ++blocks;
-    }
+    };
+    while (!done || blocks < 200)
+        renderChecked();
     loads.join();
     resets.join();
     restores.join();
+    // The last restore's file, once it is in (a stream of requests may have kept every load from ending).
     rig.settle();
+    renderChecked();
+    renderChecked();
     EXPECT_GT(sounding, 0);
 }
 

@@ -62,7 +62,7 @@ TEST(StateChunk, NewInstanceSaves400BytesOfPluginData) {
 
 TEST(StateChunk, PathAbInSlot0GivesTheDocumentedBytes) {
     Tessivar plugin{InstanceInfo{}};
-    plugin.noteSlot(0).setPath(u"ab");
+    plugin.noteSlot(0).requestLoad(u"ab");
     const std::vector<uint8_t> bytes = saved(plugin);
     ASSERT_EQ(bytes.size(), 416u);
     const std::vector<uint8_t> head = {0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0, 0, 0, 0, 0, 0x40, 0x55, 0x40};
@@ -88,13 +88,13 @@ TEST(StateChunk, RestoreBringsBackEveryPathAndTheParameters) {
                                   u"F:\\last.wav"};
     Tessivar source{InstanceInfo{}};
     for (int i = 0; i < 12; ++i)
-        source.noteSlot(i).setPath(paths[i]);
+        source.noteSlot(i).requestLoad(paths[i]);
     source.GetParam(kGain)->Set(12.34);
     const std::vector<uint8_t> bytes = saved(source);
 
     Tessivar target{InstanceInfo{}};
     for (int i = 0; i < 12; ++i)
-        target.noteSlot(i).setPath(u"C:\\old.wav");
+        target.noteSlot(i).requestLoad(u"C:\\old.wav");
     EXPECT_EQ(target.UnserializeState(chunkOf(bytes), 0), static_cast<int>(bytes.size()));
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(target.noteSlot(i).path(), paths[i]) << i;
@@ -148,7 +148,7 @@ TEST(StateChunk, ReaderFollowsTheStoredLayout) {
         SCOPED_TRACE(c.name);
         Tessivar plugin{InstanceInfo{}};
         for (int i = 0; i < 12; ++i)
-            plugin.noteSlot(i).setPath(u"C:\\before.wav");
+            plugin.noteSlot(i).requestLoad(u"C:\\before.wav");
         EXPECT_EQ(plugin.UnserializeState(chunkOf(c.bytes), c.startPos), c.expectedPos);
         for (int i = 0; i < 12; ++i) {
             const WideString expected =
@@ -176,18 +176,17 @@ TEST(StateChunk, StoredParameterValuesAreAppliedWhereUsable) {
     EXPECT_EQ(plugin.GetParam(2)->Value(), 0.0);
 }
 
-TEST(StateChunk, RestoredFilesSoundOnlyAfterTheReset) {
+TEST(StateChunk, RestoredFilesLoadAtOnceAndSoundWithoutAReset) {
     testaudio::RenderRig rig;
     const WideString oldFile = rig.loadSlot(0, 1, std::vector<double>(100, 0.25));
     const WideString newFile = rig.loadSlot(1, 1, std::vector<double>(100, 0.5));
     rig.loadSlot(3, 1, std::vector<double>(100, 0.75));
     rig.plugin.setSlotPath(0, oldFile);
-    // Read before the restore: a load still waiting would read the path the restore puts in its place.
     rig.settle();
 
     // A saved project: slot 0 now holds the new file, slot 3 has no file.
     Tessivar other{InstanceInfo{}};
-    other.noteSlot(0).setPath(newFile);
+    other.noteSlot(0).requestLoad(newFile);
     IByteChunk chunk;
     ASSERT_TRUE(other.SerializeState(chunk));
     ASSERT_EQ(rig.plugin.UnserializeState(chunk, 0), chunk.Size());
@@ -198,9 +197,21 @@ TEST(StateChunk, RestoredFilesSoundOnlyAfterTheReset) {
         rig.render(8);
         return std::make_pair(rig.at(0, 0), rig.at(6, 0));
     };
-    EXPECT_EQ(playSlots0And3(), std::make_pair(0.25, 0.75));
-    rig.plugin.OnReset();
+    // The new file shows at once, as loading until it is in; no reset comes.
+    const SlotDisplay shown = rig.plugin.noteSlot(0).display();
+    EXPECT_EQ(shown.path, newFile);
+    EXPECT_TRUE(shown.status == SlotStatus::kLoading || shown.status == SlotStatus::kLoaded);
     rig.settle();
+    EXPECT_EQ(rig.plugin.noteSlot(0).status(), SlotStatus::kLoaded);
+    EXPECT_EQ(rig.plugin.noteSlot(3).status(), SlotStatus::kEmpty);
+    EXPECT_EQ(playSlots0And3(), std::make_pair(0.5, 0.0));
+
+    // The same state again reads nothing: every slot keeps the very sample it holds.
+    const Sample* held = nullptr;
+    rig.plugin.noteSlot(0).inspectSample([&](const Sample* sample) { held = sample; });
+    ASSERT_EQ(rig.plugin.UnserializeState(chunk, 0), chunk.Size());
+    rig.settle();
+    rig.plugin.noteSlot(0).inspectSample([&](const Sample* sample) { EXPECT_EQ(sample, held); });
     EXPECT_EQ(playSlots0And3(), std::make_pair(0.5, 0.0));
 }
 
@@ -212,7 +223,7 @@ TEST(StateChunk, SurvivesRandomlyCorruptedInput) {
     std::mt19937_64 random(20261215);
     Tessivar seedSource{InstanceInfo{}};
     for (int i = 0; i < 12; ++i)
-        seedSource.noteSlot(i).setPath(i % 3 ? u"C:\\Samples\\ab" : u"");
+        seedSource.noteSlot(i).requestLoad(i % 3 ? u"C:\\Samples\\ab" : u"");
     const std::vector<uint8_t> seed = saved(seedSource);
 
     Tessivar plugin{InstanceInfo{}};

@@ -60,8 +60,7 @@ struct Scene : SlotPanelsDelegate {
             std::fclose(out);
         }
         load(kUnreadable, wide(text));
-        at(kLoading).setPath(wide(folder.file("kick 01.wav")));
-        at(kLoading).requestLoad();
+        at(kLoading).requestLoad(wide(folder.file("kick 01.wav")));
         // Halfway through its file, as the audio thread leaves it after a block.
         NoteSlot& playing = at(kPlaying);
         playing.adoptLoadedSample();
@@ -82,10 +81,7 @@ struct Scene : SlotPanelsDelegate {
         return wide(path);
     }
 
-    void load(int slot, const WideString& path) {
-        at(slot).setPath(path);
-        at(slot).load();
-    }
+    void load(int slot, const WideString& path) { at(slot).load(path); }
 
     // The audio thread's part: a note-on for the slot and a block of `frames`.
     void play(int slot, int64_t position) {
@@ -100,8 +96,9 @@ struct Scene : SlotPanelsDelegate {
     double hostSampleRate() const override { return rate; }
     void setSlotPath(int slot, WideString path) override {
         paths.emplace_back(slot, path);
-        at(slot).setPath(std::move(path));
+        at(slot).requestLoad(std::move(path));
     }
+    void stepSlot(int, StepDirection) override {}
 };
 
 } // namespace slot_panels_scene

@@ -220,6 +220,11 @@ TEST_F(PluginButtons, CancelReloadsTheCurrentFileAsItIsOnDiskNow) {
 }
 
 TEST_F(PluginButtons, ArrowsStepOnThePressThroughTheFolderAndStopAtItsEnds) {
+    // The step is found on a loader thread: the path is read once its load has ended.
+    const auto steppedPath = [&] {
+        EXPECT_TRUE(host::testing::waitForLoads(*instance_));
+        return slotPath();
+    };
     // Pressed and held: one step at once, none while held, none on the release.
     ASSERT_TRUE(userActs(
         [] {
@@ -227,11 +232,11 @@ TEST_F(PluginButtons, ArrowsStepOnThePressThroughTheFolderAndStopAtItsEnds) {
             leftDown();
         },
         2));
-    EXPECT_EQ(slotPath(), kitFile(2));
+    EXPECT_EQ(steppedPath(), kitFile(2));
     ASSERT_TRUE(pumpFrames(host_, kHalfASecondOfFrames));
-    EXPECT_EQ(slotPath(), kitFile(2));
+    EXPECT_EQ(steppedPath(), kitFile(2));
     ASSERT_TRUE(userActs([] { leftUp(); }, 2));
-    EXPECT_EQ(slotPath(), kitFile(2));
+    EXPECT_EQ(steppedPath(), kitFile(2));
     EXPECT_EQ(edits(), (Edits{"begin 28", "edit 28=1", "edit 28=0", "end 28"}));
     EXPECT_EQ(instance_->controller()->getParamNormalized(kNextParam), 0.0);
     EXPECT_EQ(playSlot(), expectedSound(&samples_[2]));
@@ -240,7 +245,7 @@ TEST_F(PluginButtons, ArrowsStepOnThePressThroughTheFolderAndStopAtItsEnds) {
     const TestSample rewritten = host::testing::makeTestSample(9, kSampleFrames);
     ASSERT_TRUE(host::testing::writeTestSample(kitFile(2), rewritten));
     ASSERT_TRUE(userActs([] { click(kNextCentre.x, kNextCentre.y); }, 4));
-    EXPECT_EQ(slotPath(), kitFile(2));
+    EXPECT_EQ(steppedPath(), kitFile(2));
     EXPECT_EQ(playSlot(), expectedSound(&rewritten));
 
     // A double-click is two presses: c, b, a. Before the first file the path stays too.
@@ -250,10 +255,10 @@ TEST_F(PluginButtons, ArrowsStepOnThePressThroughTheFolderAndStopAtItsEnds) {
             click(kPreviousCentre.x, kPreviousCentre.y);
         },
         8));
-    EXPECT_EQ(slotPath(), kitFile(0));
+    EXPECT_EQ(steppedPath(), kitFile(0));
     EXPECT_EQ(instance_->controller()->getParamNormalized(kPreviousParam), 0.0);
     ASSERT_TRUE(userActs([] { click(kPreviousCentre.x, kPreviousCentre.y); }, 4));
-    EXPECT_EQ(slotPath(), kitFile(0));
+    EXPECT_EQ(steppedPath(), kitFile(0));
     EXPECT_EQ(playSlot(), expectedSound(&samples_[0]));
 }
 

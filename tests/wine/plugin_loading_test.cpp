@@ -1,6 +1,7 @@
 // When files load, through the real module: an offline bounce has every file in its first block, a
-// reset hears edits on disk without reading unchanged files again, and MIDI sent while bypassed never
-// sounds later. Built natively (Tessivar.so) and for Windows (Tessivar.vst3 under Wine).
+// reset hears edits on disk without reading unchanged files again, MIDI sent while bypassed never
+// sounds later, and a read that hangs holds up only its own slot, neither the release of its instance
+// nor the unloading of the module. Built natively (Tessivar.so) and for Windows (Tessivar.vst3 under Wine).
 #include "BlockProcessor.h"
 #include "PluginInstance.h"
 #include "module_tests.h"
@@ -9,10 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace moduletests;
@@ -55,6 +63,56 @@ class PluginLoading : public ::testing::Test {
     host::testing::TemporaryFolder folder_;
     SlotFiles files_;
 };
+
+// A path whose reading hangs until let go, as on a stalled share. Linux: a pipe with no writer (its open
+// waits). Windows: a named pipe whose server never writes (the first read waits); a few instances, for
+// whatever opens it before the read.
+class HangingFile {
+  public:
+    explicit HangingFile([[maybe_unused]] const host::testing::TemporaryFolder& folder) {
+#ifdef _WIN32
+        path_ = "\\\\.\\pipe\\tessivar-hanging-" + std::to_string(GetCurrentProcessId());
+        for (HANDLE& pipe : pipes_)
+            pipe = CreateNamedPipeA(path_.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 4, 0, 0, 0,
+                                    nullptr);
+#else
+        path_ = folder.file("hanging.wav");
+        mkfifo(path_.c_str(), 0600);
+#endif
+    }
+    ~HangingFile() { letGo(); }
+    const std::string& path() const { return path_; }
+    // The hanging read returns (it finds no sound).
+    void letGo() {
+#ifdef _WIN32
+        for (HANDLE& pipe : pipes_)
+            if (pipe != INVALID_HANDLE_VALUE) {
+                CloseHandle(pipe);
+                pipe = INVALID_HANDLE_VALUE;
+            }
+#else
+        const int writer = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) close(writer);
+#endif
+    }
+
+  private:
+    std::string path_;
+#ifdef _WIN32
+    HANDLE pipes_[4];
+#endif
+};
+
+// Whether the module at `path` is in the process's memory.
+bool moduleLoaded(const std::string& path) {
+#ifdef _WIN32
+    return GetModuleHandleW(std::filesystem::u8path(path).wstring().c_str()) != nullptr;
+#else
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle) dlclose(handle);
+    return handle != nullptr;
+#endif
+}
 
 } // namespace
 
@@ -141,4 +199,38 @@ TEST_F(PluginLoading, TheHostSeesWhatEachSlotHolds) {
     expected[0] = ISlotStatus::kLoaded;
     expected[5] = ISlotStatus::kFailed;
     EXPECT_EQ(instance->slotStatuses(), expected);
+}
+
+TEST_F(PluginLoading, AHangingReadHoldsOnlyItsSlotAndNeitherTheReleaseNorTheUnload) {
+    writeFiles(44100);
+    HangingFile hanging(folder_);
+    const std::string modulePath = host::testing::pluginModulePath();
+    const bool loadedBefore = moduleLoaded(modulePath); // by another test of this program
+    std::string error;
+    auto module = PluginModule::load(modulePath, error);
+    ASSERT_TRUE(module) << error;
+    auto stuck = PluginInstance::create(*module, module->classes().at(0).cid, u"Test Host", error);
+    ASSERT_TRUE(stuck) << error;
+    ASSERT_TRUE(stuck->restoreState(host::testing::stateWithSlots({{0, hanging.path()}})));
+    EXPECT_FALSE(host::testing::waitForLoads(*stuck, std::chrono::seconds(1))) << "the read did not hang";
+
+    // Another instance loads its twelve files meanwhile.
+    auto other = PluginInstance::create(*module, module->classes().at(0).cid, u"Test Host", error);
+    ASSERT_TRUE(other) << error;
+    auto block = started(*other);
+    EXPECT_EQ(other->slotStatuses(), std::vector<int32>(kSlots, ISlotStatus::kLoaded));
+
+    // The host lets go of both, then of the module, while the read still hangs.
+    block.reset();
+    other.reset();
+    stuck.reset();
+    module.reset();
+    EXPECT_TRUE(moduleLoaded(modulePath)) << "the hanging thread's code went";
+    hanging.letGo();
+    if (loadedBefore) return;
+    // The thread leaves, and the module with it. Nothing tells when but the module's going.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (moduleLoaded(modulePath) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(moduleLoaded(modulePath));
 }
