@@ -27,7 +27,7 @@ void decodeIntoSample(benchmark::State& state, const benchfiles::FileFormat& for
     for (auto _ : state) {
         peakheap::resetPeak();
         const size_t before = peakheap::inUse();
-        std::unique_ptr<Sample> sample = decodeAudioFile(file.widePath);
+        std::unique_ptr<Sample> sample = decodeAudioFile(file.widePath).sample;
         growth = std::max(growth, static_cast<double>(peakheap::peak() - before));
         if (!sample || sample->frames != file.frames) {
             state.SkipWithError("the file did not decode");

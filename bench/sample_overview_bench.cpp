@@ -14,7 +14,7 @@ void BM_Decode(benchmark::State& state) {
         benchfiles::minuteOfAudio(benchfiles::loadFormat(state.range(0) != 0 ? "flac24" : "wav24"));
     NoteSlot binder; // binds the audio-file library
     for (auto _ : state)
-        benchmark::DoNotOptimize(decodeAudioFile(file.widePath));
+        benchmark::DoNotOptimize(decodeAudioFile(file.widePath).sample);
 }
 
 void BM_DecodeAndOverview(benchmark::State& state) {
@@ -22,7 +22,7 @@ void BM_DecodeAndOverview(benchmark::State& state) {
         benchfiles::minuteOfAudio(benchfiles::loadFormat(state.range(0) != 0 ? "flac24" : "wav24"));
     NoteSlot binder;
     for (auto _ : state) {
-        std::unique_ptr<Sample> sample = decodeAudioFile(file.widePath);
+        std::unique_ptr<Sample> sample = decodeAudioFile(file.widePath).sample;
         benchmark::DoNotOptimize(makeSampleOverview(*sample));
     }
 }
@@ -30,7 +30,7 @@ void BM_DecodeAndOverview(benchmark::State& state) {
 void BM_OverviewOfADecodedMinute(benchmark::State& state) {
     const auto& file = benchfiles::minuteOfAudio(benchfiles::loadFormat("wav24"));
     NoteSlot binder;
-    const std::unique_ptr<Sample> sample = decodeAudioFile(file.widePath);
+    const std::unique_ptr<Sample> sample = decodeAudioFile(file.widePath).sample;
     for (auto _ : state)
         benchmark::DoNotOptimize(makeSampleOverview(*sample));
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(sample->values.bytes()));

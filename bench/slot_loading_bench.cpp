@@ -74,7 +74,7 @@ void BM_SerialDecodeOfTwelve(benchmark::State& state) {
         // All twelve held at once, as a project holds them: each gets fresh pages, as in a project's open.
         std::vector<std::unique_ptr<Sample>> samples;
         for (int slot = 0; slot < kSlots; ++slot)
-            samples.push_back(decodeAudioFile(benchFile().widePath));
+            samples.push_back(decodeAudioFile(benchFile().widePath).sample);
         benchmark::DoNotOptimize(samples.data());
         state.PauseTiming();
         samples.clear();

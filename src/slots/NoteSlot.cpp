@@ -53,7 +53,7 @@ bool NoteSlot::load(uint64_t ticket, const std::function<void()>& betweenChunks)
         if (betweenChunks) betweenChunks();
         return mTicket.load(std::memory_order_relaxed) == ticket; // a newer request stops this read
     };
-    std::unique_ptr<Sample> decoded = path.empty() ? nullptr : decodeAudioFile(path, goOn);
+    std::unique_ptr<Sample> decoded = path.empty() ? nullptr : decodeAudioFile(path, goOn).sample;
     // Here, on the loader thread, never on the editor's or the audio thread.
     std::shared_ptr<const SampleOverview> overview = decoded ? makeSampleOverview(*decoded) : nullptr;
     const bool loaded = decoded != nullptr;

@@ -67,47 +67,54 @@ bool storeFrames(const double* chunk, int channels, int64_t frames, SampleValues
 }
 
 // Reads the open file chunk by chunk into `sample`, whose info the open filled in.
-bool decodeOpenFile(const AudioFileLibrary& library, SNDFILE* file, Sample& sample,
-                    const BetweenChunks& goOn) {
+DecodeFailure decodeOpenFile(const AudioFileLibrary& library, SNDFILE* file, Sample& sample,
+                             const BetweenChunks& goOn) {
     const int channels = sample.info.channels;
     const int64_t fileFrames = sample.info.frames;
-    if (channels <= 0 || fileFrames < 0) return false;
+    if (channels <= 0 || fileFrames < 0) return DecodeFailure::kUnreadable;
     const auto width =
         decodesToFloatValues(sample.info.format) ? SampleValues::Width::Float : SampleValues::Width::Double;
-    if (!sample.values.allocate(fileFrames, std::min(channels, 2), width)) return false;
-    if (fileFrames == 0) return true;
+    const int kept = std::min(channels, 2);
+    if (SampleValues::bytesFor(fileFrames, kept, width) < 0) return DecodeFailure::kUnreadable;
+    if (!sample.values.allocate(fileFrames, kept, width)) return DecodeFailure::kOutOfMemory;
+    if (fileFrames == 0) return DecodeFailure::kNone;
 
     const int64_t chunkFrames = std::min(fileFrames, std::max<int64_t>(1, kChunkItems / channels));
     const std::unique_ptr<double[]> chunk(
         new (std::nothrow) double[static_cast<size_t>(chunkFrames * channels)]);
-    if (!chunk) return false;
+    if (!chunk) return DecodeFailure::kOutOfMemory;
     int64_t done = 0;
     while (done < fileFrames) {
         const int64_t wanted = std::min(chunkFrames, fileFrames - done) * channels;
         const int64_t items = std::clamp<int64_t>(library.read(file, chunk.get(), wanted), 0, wanted);
         // A short read (truncated file) ends the playable length at the last complete frame.
         const int64_t frames = items / channels;
-        if (!storeFrames(chunk.get(), channels, frames, sample.values, done)) return false;
+        if (!storeFrames(chunk.get(), channels, frames, sample.values, done))
+            return DecodeFailure::kOutOfMemory;
         done += frames;
         if (items < wanted) break;
-        if (goOn && !goOn()) return false;
+        if (goOn && !goOn()) return DecodeFailure::kStopped;
     }
     sample.frames = done;
-    return true;
+    return DecodeFailure::kNone;
+}
+
+DecodeResult failed(DecodeFailure failure) {
+    return {nullptr, failure};
 }
 
 } // namespace
 
-std::unique_ptr<Sample> decodeAudioFile(const AudioFileLibrary& library, const WideString& path,
-                                        const BetweenChunks& goOn) {
+DecodeResult decodeAudioFile(const AudioFileLibrary& library, const WideString& path,
+                             const BetweenChunks& goOn) {
     platform::NativePath nativePath;
     try {
         nativePath = platform::toNativePath(path);
     } catch (const std::bad_alloc&) {
-        return nullptr;
+        return failed(DecodeFailure::kOutOfMemory);
     }
     auto sample = std::unique_ptr<Sample>(new (std::nothrow) Sample);
-    if (!sample) return nullptr;
+    if (!sample) return failed(DecodeFailure::kOutOfMemory);
     SNDFILE* file = nullptr;
     {
         // A failed open writes its message into globals of the library's own; two loader threads
@@ -117,13 +124,14 @@ std::unique_ptr<Sample> decodeAudioFile(const AudioFileLibrary& library, const W
         // The library wants a zero format field when opening for reading.
         file = library.open(nativePath.c_str(), SFM_READ, &sample->info);
     }
-    if (!file) return nullptr;
-    const bool decoded = decodeOpenFile(library, file, *sample, goOn);
+    if (!file) return failed(DecodeFailure::kCannotOpen);
+    const DecodeFailure failure = decodeOpenFile(library, file, *sample, goOn);
     library.close(file);
-    return decoded ? std::move(sample) : nullptr;
+    if (failure != DecodeFailure::kNone) return failed(failure);
+    return {std::move(sample), DecodeFailure::kNone};
 }
 
-std::unique_ptr<Sample> decodeAudioFile(const WideString& path, const BetweenChunks& goOn) {
+DecodeResult decodeAudioFile(const WideString& path, const BetweenChunks& goOn) {
     const AudioFileLibrary* library = boundAudioFileLibrary();
-    return library ? decodeAudioFile(*library, path, goOn) : nullptr;
+    return library ? decodeAudioFile(*library, path, goOn) : failed(DecodeFailure::kCannotOpen);
 }

@@ -15,13 +15,26 @@ struct Sample {
     int channels() const { return info.channels; }
 };
 
-// Called between the chunks of a decode; returning false stops it (the decode then gives null).
+// Called between the chunks of a decode; returning false stops it (the decode then gives no sample).
 using BetweenChunks = std::function<bool()>;
 
-// [loader] Opens `path` with the bound library and decodes the whole file; null on any failure (library
-// unbound, file not openable, sizes that overflow, memory that cannot be had) or when `goOn` said stop.
-// Never throws.
-std::unique_ptr<Sample> decodeAudioFile(const WideString& path, const BetweenChunks& goOn = {});
+// Why a decode gave no sample.
+enum class DecodeFailure : uint8_t {
+    kNone,
+    kStopped,           // `goOn` said stop
+    kCannotOpen,        // the library could not open the file (or no library is bound)
+    kUnreadable,        // opened, but reading or decoding failed, or its sizes overflow
+    kOverMemoryCeiling, // the decoded values would exceed what the machine can hold
+    kOutOfMemory,       // an allocation failed
+};
+
+struct DecodeResult {
+    std::unique_ptr<Sample> sample; // null exactly when `failure` is not kNone
+    DecodeFailure failure = DecodeFailure::kNone;
+};
+
+// [loader] Opens `path` with the bound library and decodes the whole file. Never throws.
+DecodeResult decodeAudioFile(const WideString& path, const BetweenChunks& goOn = {});
 // The same through the given binding.
-std::unique_ptr<Sample> decodeAudioFile(const AudioFileLibrary& library, const WideString& path,
-                                        const BetweenChunks& goOn = {});
+DecodeResult decodeAudioFile(const AudioFileLibrary& library, const WideString& path,
+                             const BetweenChunks& goOn = {});

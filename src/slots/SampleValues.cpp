@@ -15,15 +15,23 @@ int64_t valueCount(int64_t frames, int channels, size_t elementSize) {
     return frames * channels;
 }
 
+size_t elementSize(SampleValues::Width width) {
+    return width == SampleValues::Width::Float ? sizeof(float) : sizeof(double);
+}
+
 } // namespace
+
+int64_t SampleValues::bytesFor(int64_t frames, int channels, Width width) {
+    const int64_t count = valueCount(frames, channels, elementSize(width));
+    return count < 0 ? -1 : count * static_cast<int64_t>(elementSize(width));
+}
 
 bool SampleValues::allocate(int64_t frames, int channels, Width width) {
     mFloats.reset();
     mDoubles.reset();
     mFrames = 0;
     mChannels = 0;
-    const int64_t count =
-        valueCount(frames, channels, width == Width::Float ? sizeof(float) : sizeof(double));
+    const int64_t count = valueCount(frames, channels, elementSize(width));
     if (count < 0) return false;
     if (count > 0) {
         const auto n = static_cast<size_t>(count);

@@ -10,6 +10,9 @@ class SampleValues {
   public:
     enum class Width { Float, Double };
 
+    // Bytes that `frames` values in each of `channels` runs take, or -1 when that exceeds memory sizes.
+    static int64_t bytesFor(int64_t frames, int channels, Width width);
+
     // [loader] Room for `frames` values in each of `channels` runs, not initialised; false (and nothing
     // held) when that does not fit in memory. Never throws.
     bool allocate(int64_t frames, int channels, Width width);

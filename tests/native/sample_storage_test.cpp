@@ -90,7 +90,7 @@ TEST_P(FormatStorage, KeepsTheNarrowestExactWidthAndPlaysBitForBit) {
     ASSERT_GE(reference.frames(), kFrames - 2000); // some codecs trim or pad a little
 
     bindAudioFileLibrary();
-    const std::unique_ptr<Sample> sample = decodeAudioFile(widePath(file));
+    const std::unique_ptr<Sample> sample = decodeAudioFile(widePath(file)).sample;
     ASSERT_TRUE(sample);
     EXPECT_EQ(sample->frames, reference.frames());
     EXPECT_EQ(sample->channels(), c.channels);
@@ -127,7 +127,7 @@ TEST_P(ShortRead, EndsAtTheLastCompleteFrame) {
     reference.interleaved.resize(static_cast<size_t>(reference.frames() * c.channels));
 
     bindAudioFileLibrary();
-    const std::unique_ptr<Sample> sample = decodeAudioFile(widePath(file));
+    const std::unique_ptr<Sample> sample = decodeAudioFile(widePath(file)).sample;
     ASSERT_TRUE(sample);
     EXPECT_EQ(sample->frames, reference.frames());
     EXPECT_GT(sample->frames, kLongFile / 2);
@@ -176,13 +176,13 @@ int fakeClose(SNDFILE*) {
     return 0;
 }
 
-std::unique_ptr<Sample> decodeFake(FakeFile& fake) {
+DecodeResult decodeFake(FakeFile& fake, const BetweenChunks& goOn = {}) {
     gFake = &fake;
     AudioFileLibrary library;
     library.open = fakeOpen;
     library.read = fakeRead;
     library.close = fakeClose;
-    return decodeAudioFile(library, u"any.wav");
+    return decodeAudioFile(library, u"any.wav", goOn);
 }
 
 FakeFile stereo16(int64_t frames) {
@@ -205,7 +205,7 @@ TEST(SampleDecode, ValuesNoFloatHoldsTurnTheSampleToDoubles) {
         FakeFile fake = stereo16(30000);
         fake.values[static_cast<size_t>(at)] = 0.1;
         const std::vector<double> expected = fake.values;
-        const std::unique_ptr<Sample> sample = decodeFake(fake);
+        const std::unique_ptr<Sample> sample = decodeFake(fake).sample;
         ASSERT_TRUE(sample);
         EXPECT_EQ(sample->values.width(), SampleValues::Width::Double);
         EXPECT_EQ(sample->frames, 30000);
@@ -214,7 +214,7 @@ TEST(SampleDecode, ValuesNoFloatHoldsTurnTheSampleToDoubles) {
         EXPECT_LE(fake.largestRead, 65536);
     }
     FakeFile exact = stereo16(30000);
-    const std::unique_ptr<Sample> sample = decodeFake(exact);
+    const std::unique_ptr<Sample> sample = decodeFake(exact).sample;
     ASSERT_TRUE(sample);
     EXPECT_EQ(sample->values.width(), SampleValues::Width::Float);
 }
@@ -227,18 +227,19 @@ TEST(SampleDecode, LibraryAnswersOutOfLineFailOrEndCleanly) {
         int channels;
         int64_t frames;
         size_t delivered; // values the reads deliver in all
-        bool loads;
+        DecodeFailure failure;
         int64_t playable;
     } cases[] = {
-        {"no channels", sampleformats::kPcm16, 0, 100, 0, false, 0},
-        {"negative length", sampleformats::kPcm16, 2, -1, 0, false, 0},
-        {"more frames than memory", sampleformats::kPcm16, 2, std::numeric_limits<int64_t>::max(), 0, false,
-         0},
-        {"empty", sampleformats::kPcm16, 2, 0, 0, true, 0},
-        {"nothing read", sampleformats::kPcm16, 2, 100, 0, true, 0},
-        {"short read of floats", sampleformats::kPcm16, 2, 30000, 2 * 17000 + 1, true, 17000},
-        {"short read of doubles", sampleformats::kPcm32, 2, 30000, 2 * 17000 + 1, true, 17000},
-        {"short read of three channels", sampleformats::kPcm32, 3, 20000, 3 * 12000 + 2, true, 12000},
+        {"no channels", sampleformats::kPcm16, 0, 100, 0, DecodeFailure::kUnreadable, 0},
+        {"negative length", sampleformats::kPcm16, 2, -1, 0, DecodeFailure::kUnreadable, 0},
+        {"more frames than memory sizes", sampleformats::kPcm16, 2, std::numeric_limits<int64_t>::max(), 0,
+         DecodeFailure::kUnreadable, 0},
+        {"empty", sampleformats::kPcm16, 2, 0, 0, DecodeFailure::kNone, 0},
+        {"nothing read", sampleformats::kPcm16, 2, 100, 0, DecodeFailure::kNone, 0},
+        {"short read of floats", sampleformats::kPcm16, 2, 30000, 2 * 17000 + 1, DecodeFailure::kNone, 17000},
+        {"short read of doubles", sampleformats::kPcm32, 2, 30000, 2 * 17000 + 1, DecodeFailure::kNone, 17000},
+        {"short read of three channels", sampleformats::kPcm32, 3, 20000, 3 * 12000 + 2, DecodeFailure::kNone,
+         12000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,8 +249,10 @@ TEST(SampleDecode, LibraryAnswersOutOfLineFailOrEndCleanly) {
         fake.info.frames = c.frames;
         fake.values.resize(c.delivered);
         const std::vector<double> delivered = fake.values;
-        const std::unique_ptr<Sample> sample = decodeFake(fake);
-        EXPECT_EQ(sample != nullptr, c.loads);
+        const DecodeResult result = decodeFake(fake);
+        const std::unique_ptr<Sample>& sample = result.sample;
+        EXPECT_EQ(result.failure, c.failure);
+        EXPECT_EQ(sample != nullptr, c.failure == DecodeFailure::kNone);
         EXPECT_EQ(fake.closes, 1);
         if (!sample) continue;
         EXPECT_EQ(sample->frames, c.playable);
@@ -259,6 +262,24 @@ TEST(SampleDecode, LibraryAnswersOutOfLineFailOrEndCleanly) {
                          std::vector<double>(delivered.begin(), delivered.begin() + c.playable * c.channels),
                          c.channels)));
     }
+}
+
+// A file the library refuses, and a decode told to stop between chunks: each says why, and an opened
+// file is closed.
+TEST(SampleDecode, SaysWhyNothingWasDecoded) {
+    AudioFileLibrary refusing;
+    refusing.open = [](const platform::NativePathChar*, int, SF_INFO*) -> SNDFILE* { return nullptr; };
+    const DecodeResult refused = decodeAudioFile(refusing, u"any.wav");
+    EXPECT_FALSE(refused.sample);
+    EXPECT_EQ(refused.failure, DecodeFailure::kCannotOpen);
+
+    FakeFile fake = stereo16(100000);
+    int chunks = 0;
+    const DecodeResult stopped = decodeFake(fake, [&] { return ++chunks < 2; });
+    EXPECT_FALSE(stopped.sample);
+    EXPECT_EQ(stopped.failure, DecodeFailure::kStopped);
+    EXPECT_EQ(chunks, 2);
+    EXPECT_EQ(fake.closes, 1);
 }
 
 // Hosts often run their audio threads with denormal inputs read as zero; the smallest floats must still
