@@ -1,10 +1,16 @@
 #include "Sample.h"
 
 #include "FloatExactFormats.h"
+#include "SampleMemoryClaim.h"
+
+#include "platform/AvailableMemory.h"
+#include "platform/DiagnosticLine.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cfloat>
+#include <cmath>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <type_traits>
 
@@ -19,12 +25,18 @@ uint64_t bitsOf(double value) {
     return bits;
 }
 
+// NaN and the infinities become 0: they would poison every filter after the plug-in's bus. Written as a
+// compare that is false for NaN, so that the loops below stay vectorised.
+inline double finiteOrZero(double value) {
+    return std::fabs(value) <= DBL_MAX ? value : 0.0;
+}
+
 // Stores every `stride`-th value of `in` as a float; false when one does not come back bit for bit.
 template <typename Stride>
 bool narrowExactly(const double* __restrict in, Stride stride, float* __restrict out, int64_t count) {
     uint64_t lost = 0;
     for (int64_t i = 0; i < count; ++i) {
-        const double value = in[i * stride];
+        const double value = finiteOrZero(in[i * stride]);
         const auto narrow = static_cast<float>(value);
         out[i] = narrow;
         lost |= bitsOf(static_cast<double>(narrow)) ^ bitsOf(value);
@@ -35,7 +47,7 @@ bool narrowExactly(const double* __restrict in, Stride stride, float* __restrict
 template <typename Stride>
 void copyStrided(const double* __restrict in, Stride stride, double* __restrict out, int64_t count) {
     for (int64_t i = 0; i < count; ++i)
-        out[i] = in[i * stride];
+        out[i] = finiteOrZero(in[i * stride]);
 }
 
 // Moves `frames` interleaved frames of `chunk` into the kept runs from frame `at`, as floats while
@@ -66,16 +78,42 @@ bool storeFrames(const double* chunk, int channels, int64_t frames, SampleValues
     }
 }
 
+// Said once per process: every later refusal shows on its slot alone.
+void reportOverCeiling(const WideString& path, int64_t bytes, std::optional<uint64_t> available) {
+    static std::atomic<bool> reported{false};
+    if (reported.exchange(true)) return;
+    const auto megabytes = [](uint64_t n) { return std::to_string((n + (1 << 20) - 1) >> 20); };
+    try {
+        platform::writeDiagnosticLine(
+            u"Tessivar: " + path + u" would take " +
+            platform::fromUtf8(megabytes(static_cast<uint64_t>(bytes))) + u" MB decoded, more than the " +
+            platform::fromUtf8(megabytes(available.value_or(0))) + u" MB this machine has available less " +
+            platform::fromUtf8(megabytes(kSampleMemoryMargin)) +
+            u" MB kept free: it is not loaded (nor is any later file over the limit; each slot shows why).");
+    } catch (const std::bad_alloc&) {
+        // The slot's status says it all the same.
+    }
+}
+
 // Reads the open file chunk by chunk into `sample`, whose info the open filled in.
 DecodeFailure decodeOpenFile(const AudioFileLibrary& library, SNDFILE* file, Sample& sample,
-                             const BetweenChunks& goOn) {
+                             const WideString& path, const BetweenChunks& goOn) {
     const int channels = sample.info.channels;
     const int64_t fileFrames = sample.info.frames;
     if (channels <= 0 || fileFrames < 0) return DecodeFailure::kUnreadable;
     const auto width =
         decodesToFloatValues(sample.info.format) ? SampleValues::Width::Float : SampleValues::Width::Double;
     const int kept = std::min(channels, 2);
-    if (SampleValues::bytesFor(fileFrames, kept, width) < 0) return DecodeFailure::kUnreadable;
+    const int64_t bytes = SampleValues::bytesFor(fileFrames, kept, width);
+    if (bytes < 0) return DecodeFailure::kUnreadable;
+    // The header alone decides the size, so a small hostile file can claim terabytes: it is weighed
+    // before anything is allocated, and the claim holds until every page of the values is written.
+    const std::optional<uint64_t> available = platform::availablePhysicalMemory();
+    const SampleMemoryClaim claim(static_cast<uint64_t>(bytes), available);
+    if (!claim.granted()) {
+        reportOverCeiling(path, bytes, available);
+        return DecodeFailure::kOverMemoryCeiling;
+    }
     if (!sample.values.allocate(fileFrames, kept, width)) return DecodeFailure::kOutOfMemory;
     if (fileFrames == 0) return DecodeFailure::kNone;
 
@@ -115,17 +153,15 @@ DecodeResult decodeAudioFile(const AudioFileLibrary& library, const WideString& 
     }
     auto sample = std::unique_ptr<Sample>(new (std::nothrow) Sample);
     if (!sample) return failed(DecodeFailure::kOutOfMemory);
-    SNDFILE* file = nullptr;
-    {
-        // A failed open writes its message into globals of the library's own; two loader threads
-        // failing at once would write them together.
-        static std::mutex openLock;
-        std::lock_guard<std::mutex> guard(openLock);
-        // The library wants a zero format field when opening for reading.
-        file = library.open(nativePath.c_str(), SFM_READ, &sample->info);
-    }
+    // No lock around the open: it may block for as long as the file's medium wants (a stalled share, a
+    // placeholder that downloads), and that must cost no other load. What opens share in the library is
+    // only its record of the last failed open (a code and two bounded text buffers): failing opens on
+    // several threads at once may mix that text, which is read only through sf_error/sf_strerror(NULL),
+    // never called here. Everything else an open touches belongs to its own handle.
+    // The library wants a zero format field when opening for reading.
+    SNDFILE* const file = library.open(nativePath.c_str(), SFM_READ, &sample->info);
     if (!file) return failed(DecodeFailure::kCannotOpen);
-    const DecodeFailure failure = decodeOpenFile(library, file, *sample, goOn);
+    const DecodeFailure failure = decodeOpenFile(library, file, *sample, path, goOn);
     library.close(file);
     if (failure != DecodeFailure::kNone) return failed(failure);
     return {std::move(sample), DecodeFailure::kNone};

@@ -1,6 +1,8 @@
 // Samples kept in the narrowest exact width, planar, decoded chunk by chunk: every format against the
 // library's own 64-bit decode of the whole file, bit for bit, loaded and played.
 #include "SampleFormatTable.h"
+#include "platform/AvailableMemory.h"
+#include "slots/SampleMemoryClaim.h"
 #include "support/AudioFiles.h"
 #include "support/PlayedValues.h"
 #include "support/RenderRig.h"
@@ -9,8 +11,13 @@
 
 #include <xmmintrin.h>
 
+#include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <fstream>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 using sampleformats::FormatCase;
 using testaudio::TempFolder;
@@ -237,7 +244,8 @@ TEST(SampleDecode, LibraryAnswersOutOfLineFailOrEndCleanly) {
         {"empty", sampleformats::kPcm16, 2, 0, 0, DecodeFailure::kNone, 0},
         {"nothing read", sampleformats::kPcm16, 2, 100, 0, DecodeFailure::kNone, 0},
         {"short read of floats", sampleformats::kPcm16, 2, 30000, 2 * 17000 + 1, DecodeFailure::kNone, 17000},
-        {"short read of doubles", sampleformats::kPcm32, 2, 30000, 2 * 17000 + 1, DecodeFailure::kNone, 17000},
+        {"short read of doubles", sampleformats::kPcm32, 2, 30000, 2 * 17000 + 1, DecodeFailure::kNone,
+         17000},
         {"short read of three channels", sampleformats::kPcm32, 3, 20000, 3 * 12000 + 2, DecodeFailure::kNone,
          12000},
     };
@@ -282,8 +290,131 @@ TEST(SampleDecode, SaysWhyNothingWasDecoded) {
     EXPECT_EQ(fake.closes, 1);
 }
 
+// NaN and the infinities become 0 wherever they sit (every lane of the vectorised loops, each channel
+// layout, floats and doubles alike); every finite value around them stays bit for bit.
+TEST(SampleDecode, NonFiniteValuesBecomeZero) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const int encoding : {sampleformats::kPcm16, sampleformats::kPcm32}) { // kept as floats, as doubles
+        for (const int channels : {1, 2, 3}) {
+            SCOPED_TRACE(testing::Message() << "encoding " << encoding << ", channels " << channels);
+            FakeFile fake = stereo16(20000);
+            fake.info.format = sampleformats::kWav | encoding;
+            fake.info.channels = channels;
+            fake.info.frames = static_cast<int64_t>(fake.values.size()) / channels;
+            fake.values.resize(static_cast<size_t>(fake.info.frames * channels));
+            fake.values[3] = nan;
+            fake.values[4] = -nan;
+            fake.values[17] = inf;
+            fake.values[16384] = -inf; // the first value of the second chunk for mono
+            fake.values.back() = inf;
+            std::vector<double> expected = fake.values;
+            for (double& value : expected)
+                if (!std::isfinite(value)) value = 0.0;
+            const std::unique_ptr<Sample> sample = decodeFake(fake).sample;
+            ASSERT_TRUE(sample);
+            EXPECT_EQ(sample->values.width(), encoding == sampleformats::kPcm16
+                                                  ? SampleValues::Width::Float
+                                                  : SampleValues::Width::Double);
+            EXPECT_TRUE(
+                sameBits(testaudio::playedValues(*sample), testaudio::playedChannels(expected, channels)));
+        }
+    }
+}
+
+// The ceiling: what the machine has available less the margin, shared by the loads under way; a claim
+// given back is room again.
+TEST(SampleMemory, ClaimsFitBelowAvailableMemoryLessTheMargin) {
+    constexpr uint64_t kGiB = uint64_t{1} << 30;
+    const uint64_t available = 4 * kGiB + kSampleMemoryMargin; // a ceiling of 4 GiB
+    {
+        const SampleMemoryClaim all(4 * kGiB, available);
+        EXPECT_TRUE(all.granted());
+        EXPECT_FALSE(SampleMemoryClaim(1, available).granted()); // the other load finds no room left
+        EXPECT_TRUE(SampleMemoryClaim(0, available).granted());
+    }
+    EXPECT_FALSE(SampleMemoryClaim(4 * kGiB + 1, available).granted());
+    {
+        const SampleMemoryClaim first(3 * kGiB, available);
+        EXPECT_TRUE(first.granted());
+        const SampleMemoryClaim refused(2 * kGiB, available);
+        EXPECT_FALSE(refused.granted()); // and gives back nothing it did not claim
+        EXPECT_TRUE(SampleMemoryClaim(kGiB, available).granted());
+    }
+    EXPECT_TRUE(SampleMemoryClaim(4 * kGiB, available).granted());
+    EXPECT_FALSE(SampleMemoryClaim(1, kSampleMemoryMargin).granted()); // a machine with the margin alone
+    EXPECT_TRUE(SampleMemoryClaim(std::numeric_limits<uint64_t>::max(), std::nullopt).granted()); // unknown
+}
+
+// A FLAC file of a few kilobytes whose header claims 2^35 frames (256 GiB decoded): refused on its header
+// alone, before any allocation; a file of the same format that fits still loads.
+TEST(SampleDecode, AHeaderClaimingMoreThanTheMachineHoldsIsRefused) {
+    TempFolder folder("ceiling");
+    const auto file = folder / "claims.flac";
+    ASSERT_TRUE(testaudio::write(file, testaudio::Format::Flac24, 2, 4096));
+    bindAudioFileLibrary();
+    ASSERT_TRUE(decodeAudioFile(widePath(file)).sample);
+    {
+        // STREAMINFO follows "fLaC" and its block header; its total sample count is the low 36 bits of
+        // the big-endian 64-bit field 10 bytes into it.
+        std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
+        char field[8];
+        bytes.read(field, 5);
+        ASSERT_EQ(std::string(field, 5), std::string("fLaC\0", 5)); // STREAMINFO comes first
+        bytes.seekg(18);
+        bytes.read(field, 8);
+        field[3] = static_cast<char>((field[3] & 0xF0) | 0x08); // 2^35
+        std::memset(field + 4, 0, 4);
+        bytes.seekp(18);
+        bytes.write(field, 8);
+    }
+    ASSERT_LT(platform::availablePhysicalMemory().value_or(0), uint64_t{256} << 30) << "a machine this large";
+    const DecodeResult result = decodeAudioFile(widePath(file));
+    EXPECT_FALSE(result.sample);
+    EXPECT_EQ(result.failure, DecodeFailure::kOverMemoryCeiling);
+}
+
+// One slot's open that never returns (a stalled share) holds no other load: another file decodes
+// meanwhile.
+TEST(SampleDecode, AnOpenThatBlocksHoldsNoOtherDecode) {
+    static std::mutex lock;
+    static std::condition_variable wake;
+    static bool entered = false;
+    static bool released = false;
+    static FakeFile fake = stereo16(100);
+    gFake = &fake;
+    AudioFileLibrary library;
+    library.open = [](const platform::NativePathChar* path, int mode, SF_INFO* info) {
+        if (platform::NativePath(path).find(platform::NativePathChar('s')) == 0) {
+            std::unique_lock<std::mutex> guard(lock);
+            entered = true;
+            wake.notify_all();
+            wake.wait(guard, [] { return released; });
+            return static_cast<SNDFILE*>(nullptr);
+        }
+        return fakeOpen(path, mode, info);
+    };
+    library.read = fakeRead;
+    library.close = fakeClose;
+    std::thread stuck(
+        [&] { EXPECT_EQ(decodeAudioFile(library, u"stuck.wav").failure, DecodeFailure::kCannotOpen); });
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        wake.wait(guard, [] { return entered; });
+    }
+    const DecodeResult other = decodeAudioFile(library, u"other.wav");
+    EXPECT_TRUE(other.sample);
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        released = true;
+    }
+    wake.notify_all();
+    stuck.join();
+}
+
 // Hosts often run their audio threads with denormal inputs read as zero; the smallest floats must still
-// play as the library decodes them, and the host's mode must be back after the block.
+// play as the library decodes them (NaN and the infinities as 0), and the host's mode must be back after
+// the block.
 TEST(SamplePlay, FloatFileExtremesPlayBitForBitWithDenormalsAsZero) {
     const float denormal = std::numeric_limits<float>::denorm_min();
     const std::vector<double> values = {-0.0,
@@ -316,7 +447,8 @@ TEST(SamplePlay, FloatFileExtremesPlayBitForBitWithDenormalsAsZero) {
     _mm_setcsr(hostMode);
     EXPECT_EQ(after, flushingMode);
     for (int64_t f = 0; f < reference.frames(); ++f) {
-        EXPECT_EQ(bitsOf(rig.at(0, static_cast<int>(f))), bitsOf(reference.at(f, 0))) << f;
-        EXPECT_EQ(bitsOf(rig.at(1, static_cast<int>(f))), bitsOf(reference.at(f, 0))) << f;
+        const double expected = std::isfinite(reference.at(f, 0)) ? reference.at(f, 0) : 0.0;
+        EXPECT_EQ(bitsOf(rig.at(0, static_cast<int>(f))), bitsOf(expected)) << f;
+        EXPECT_EQ(bitsOf(rig.at(1, static_cast<int>(f))), bitsOf(expected)) << f;
     }
 }
