@@ -1,7 +1,9 @@
 // Windows figures for neighbour stepping (Google Benchmark is not built for MinGW here): the median time of
-// a whole-listing step in a folder of 10,000 entries against a bare enumeration of the same folder.
+// a step from an end of a folder of 10,000 entries, with no listing kept (a first press) and with the
+// listing kept, against a bare enumeration of the same folder.
 // Run under Wine: scripts/with-wine <build> scripts/wine-run <build>/wineprefix
 // <build>/bin/neighbour_step_timing.exe
+#include "slots/FolderListings.h"
 #include "slots/NeighbourPath.h"
 
 #include "LargeFolder.h"
@@ -40,9 +42,14 @@ int main() {
     const std::vector<std::pair<const char*, std::function<void()>>> cases{
         {"bare enumeration",
          [&] { platform::listDirectory(folder.path, [&](const WideString&) { return ++sink, true; }); }},
-        {"next from the second-to-last entry",
+        {"first press: previous from the last",
+         [&] {
+             FolderListings fresh;
+             sink += findNeighbourPath(fresh, last, StepDirection::Previous).size();
+         }},
+        {"later press: next from second-to-last",
          [&] { sink += findNeighbourPath(secondToLast, StepDirection::Next).size(); }},
-        {"previous from the last entry",
+        {"later press: previous from the last",
          [&] { sink += findNeighbourPath(last, StepDirection::Previous).size(); }},
     };
     // Rounds interleave the cases, so that drift in the machine's load touches them alike.

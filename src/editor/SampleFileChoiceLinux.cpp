@@ -62,7 +62,8 @@ std::string audioPatterns() {
 // The folder of `path` with its separator ("/home/me/kicks/"), empty when it has none.
 std::string folderOf(const WideString& path) {
     const size_t cut = path.rfind(u'/');
-    return cut == WideString::npos ? std::string() : platform::toUtf8(path.substr(0, cut + 1));
+    return cut == WideString::npos ? std::string()
+                                   : platform::toFileNameBytes(path.substr(0, cut + 1)).value_or("");
 }
 
 // Said once per process, where a Linux user sees it: the host's error stream.
@@ -138,7 +139,7 @@ void chooseWithProgram(IGraphics* ui, const std::vector<std::string>& programs, 
         while (!path.empty() && (path.back() == '\n' || path.back() == '\r'))
             path.pop_back();
         if (status == 0 && !path.empty())
-            done(platform::fromUtf8(path));
+            done(platform::fromFileNameBytes(path));
         else
             done(std::nullopt);
     });
@@ -165,7 +166,7 @@ bool settle(IGraphics* ui, PortalChooser& chooser, const SampleFileChosen& done)
     if (state == platform::PortalFileRequest::State::kAskAnother)
         chooseWithProgram(ui, chooser.programs, chooser.folder, done);
     else if (state == platform::PortalFileRequest::State::kPicked)
-        done(platform::fromUtf8(path));
+        done(platform::fromFileNameBytes(path));
     else
         done(std::nullopt);
     return true;
