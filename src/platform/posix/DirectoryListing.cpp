@@ -42,8 +42,9 @@ struct Entry {
 };
 } // namespace
 
-// [UI] readdir delivers entries in an order of the file system's own (hash order on ext4), which no user
-// would recognise: the entries are visited sorted by name, letter case aside, as file managers show them.
+// [any thread] readdir delivers entries in an order of the file system's own (hash order on ext4), which
+// no user would recognise: the entries are visited sorted by name, letter case aside, as file managers
+// show them.
 ListingResult listDirectory(const WideString& folder,
                             const std::function<bool(const WideString& name)>& visit) {
     if (folder.empty()) return ListingResult::OpenFailed;

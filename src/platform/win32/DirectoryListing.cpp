@@ -25,7 +25,7 @@ WideString nameOf(const WIN32_FIND_DATAW& data) {
 }
 } // namespace
 
-// [UI]
+// [any thread]
 ListingResult listDirectory(const WideString& folder,
                             const std::function<bool(const WideString& name)>& visit) {
     if (folder.empty()) return ListingResult::OpenFailed;
