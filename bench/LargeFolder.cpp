@@ -25,8 +25,10 @@ struct OwnedFolder {
             std::snprintf(name, sizeof name, "take-%06d.wav", i);
             std::ofstream(root / name) << "x";
         }
-        // Settled, as a sample folder is: its listing may be kept from one press to the next.
-        fs::last_write_time(root, fs::file_time_type::clock::now() - std::chrono::hours(1));
+        // Settled, as a sample folder is: its listing may be kept from one press to the next. (MinGW's
+        // library cannot set a folder's time: there the folder settles two seconds after it is made.)
+        std::error_code ignored;
+        fs::last_write_time(root, fs::file_time_type::clock::now() - std::chrono::hours(1), ignored);
         folder.path = platform::fromUtf8(root.u8string());
         const WideString prefix = folder.path + platform::kPathSeparator;
         platform::listDirectory(folder.path, [&](const WideString& entry) {

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -34,6 +35,9 @@ double timeOnce(const std::function<void()>& work) {
 
 int main() {
     const auto& folder = benchfolder::tenThousandEntries();
+    // Kept listings serve only once the folder has settled (its time cannot be set back here).
+    while (!platform::folderVersion(folder.path).value_or(platform::FolderVersion{}).settled)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const auto& entries = folder.entryPaths;
     const WideString& secondToLast = entries[entries.size() - 2];
     const WideString& last = entries.back();
