@@ -11,7 +11,8 @@ struct LargeFolder {
     std::vector<WideString> entryPaths; // in listing order, "." and ".." left out
 };
 
-// 10,000 entries.
+// 10,000 and 200,000 entries, their folder's last change an hour back.
 const LargeFolder& tenThousandEntries();
+const LargeFolder& twoHundredThousandEntries();
 
 } // namespace benchfolder

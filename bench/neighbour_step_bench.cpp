@@ -1,6 +1,7 @@
-// One neighbour step in a folder of 10,000 entries against a bare enumeration of the same folder: a step
-// has to read the listing up to the entry it returns, and should cost little more than that reading.
-// The worst cases read the whole listing: next from the second-to-last entry, previous from the last.
+// One neighbour step in a folder of 10,000 entries against a bare enumeration of the same folder, and the
+// presses in a folder of 200,000: the first reads the whole listing, the later ones find the kept listing
+// unchanged (one look at the folder and a search by name).
+#include "slots/FolderListings.h"
 #include "slots/NeighbourPath.h"
 
 #include "LargeFolder.h"
@@ -10,9 +11,12 @@
 
 #include <dirent.h>
 
+#include <memory>
+
 namespace {
 
 using benchfolder::tenThousandEntries;
+using benchfolder::twoHundredThousandEntries;
 
 void BM_ReaddirOnly(benchmark::State& state) {
     const std::string folder = platform::toUtf8(tenThousandEntries().path);
@@ -48,6 +52,28 @@ template <StepDirection kDirection> void BM_Step(benchmark::State& state) {
 }
 BENCHMARK_TEMPLATE(BM_Step, StepDirection::Next)->Arg(5)->Arg(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_Step, StepDirection::Previous)->Arg(5)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// Previous from the last entry of 200,000: with no listing kept (a folder's first press), then kept.
+void BM_FirstPressIn200000(benchmark::State& state) {
+    const WideString& last = twoHundredThousandEntries().entryPaths.back();
+    for (auto _ : state) {
+        auto fresh = std::make_unique<FolderListings>();
+        benchmark::DoNotOptimize(findNeighbourPath(*fresh, last, StepDirection::Previous));
+        state.PauseTiming(); // the listing's memory goes back after the press
+        fresh.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstPressIn200000)->Unit(benchmark::kMillisecond);
+
+void BM_LaterPressIn200000(benchmark::State& state) {
+    const WideString& last = twoHundredThousandEntries().entryPaths.back();
+    FolderListings kept;
+    findNeighbourPath(kept, last, StepDirection::Previous);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(findNeighbourPath(kept, last, StepDirection::Previous));
+}
+BENCHMARK(BM_LaterPressIn200000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,7 +1,9 @@
 // Windows figures for neighbour stepping (Google Benchmark is not built for MinGW here): the median time of
-// a whole-listing step in a folder of 10,000 entries against a bare enumeration of the same folder.
+// a step from an end of a folder of 10,000 entries, with no listing kept (a first press) and with the
+// listing kept, against a bare enumeration of the same folder.
 // Run under Wine: scripts/with-wine <build> scripts/wine-run <build>/wineprefix
 // <build>/bin/neighbour_step_timing.exe
+#include "slots/FolderListings.h"
 #include "slots/NeighbourPath.h"
 
 #include "LargeFolder.h"
@@ -11,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -32,6 +35,9 @@ double timeOnce(const std::function<void()>& work) {
 
 int main() {
     const auto& folder = benchfolder::tenThousandEntries();
+    // Kept listings serve only once the folder has settled (its time cannot be set back here).
+    while (!platform::folderVersion(folder.path).value_or(platform::FolderVersion{}).settled)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const auto& entries = folder.entryPaths;
     const WideString& secondToLast = entries[entries.size() - 2];
     const WideString& last = entries.back();
@@ -40,9 +46,14 @@ int main() {
     const std::vector<std::pair<const char*, std::function<void()>>> cases{
         {"bare enumeration",
          [&] { platform::listDirectory(folder.path, [&](const WideString&) { return ++sink, true; }); }},
-        {"next from the second-to-last entry",
+        {"first press: previous from the last",
+         [&] {
+             FolderListings fresh;
+             sink += findNeighbourPath(fresh, last, StepDirection::Previous).size();
+         }},
+        {"later press: next from second-to-last",
          [&] { sink += findNeighbourPath(secondToLast, StepDirection::Next).size(); }},
-        {"previous from the last entry",
+        {"later press: previous from the last",
          [&] { sink += findNeighbourPath(last, StepDirection::Previous).size(); }},
     };
     // Rounds interleave the cases, so that drift in the machine's load touches them alike.

@@ -100,7 +100,7 @@ bool writeSingleNoteMidiFile(const std::string& path, int note) {
 std::vector<uint8_t> stateWithSlots(const std::vector<std::pair<int, std::string>>& slots) {
     PluginState state;
     for (const auto& [slot, path] : slots)
-        state.slotPaths[static_cast<size_t>(slot)] = platform::fromUtf8(path);
+        state.slotPaths[static_cast<size_t>(slot)] = platform::fromFileNameBytes(path);
     return buildState(state);
 }
 

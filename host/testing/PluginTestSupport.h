@@ -60,7 +60,8 @@ bool writeSingleNoteMidiFile(const std::string& path, int note);
 // `limit`; true when none is.
 bool waitForLoads(const PluginInstance& instance, std::chrono::seconds limit = std::chrono::seconds(30));
 
-// The plug-in state with these files in these slots (paths UTF-8) and everything else at its default.
+// The plug-in state with these files in these slots (paths UTF-8, on Linux any file name bytes) and
+// everything else at its default.
 std::vector<uint8_t> stateWithSlots(const std::vector<std::pair<int, std::string>>& slots);
 
 } // namespace host::testing

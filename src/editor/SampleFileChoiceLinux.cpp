@@ -62,7 +62,8 @@ std::string audioPatterns() {
 // The folder of `path` with its separator ("/home/me/kicks/"), empty when it has none.
 std::string folderOf(const WideString& path) {
     const size_t cut = path.rfind(u'/');
-    return cut == WideString::npos ? std::string() : platform::toUtf8(path.substr(0, cut + 1));
+    return cut == WideString::npos ? std::string()
+                                   : platform::toFileNameBytes(path.substr(0, cut + 1)).value_or("");
 }
 
 // Said once per process, where a Linux user sees it: the host's error stream.
@@ -160,7 +161,7 @@ void askNextProgram(IGraphics* ui, const std::shared_ptr<ProgramChooser>& choose
         std::string path;
         switch (answerOf(*ending, path)) {
         case ProgramAnswer::kPicked:
-            done(platform::fromUtf8(path));
+            done(platform::fromFileNameBytes(path));
             break;
         case ProgramAnswer::kCancelled:
             done(std::nullopt);
@@ -207,7 +208,7 @@ void settle(IGraphics* ui, PortalChooser& chooser, const SampleFileChosen& done)
         chooseWithProgram(ui, chooser.programs, chooser.folder, done,
                           state == platform::PortalFileRequest::State::kBusSilent);
     else if (state == platform::PortalFileRequest::State::kPicked)
-        done(platform::fromUtf8(path));
+        done(platform::fromFileNameBytes(path));
     else
         done(std::nullopt);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What differs between platforms in binding the audio-file library.
+#include "NativePath.h"
 #include "WideString.h"
-#include <string>
 
 namespace platform {
 
@@ -9,19 +9,14 @@ namespace platform {
 // which takes a NativePath. Where kAudioFileLibraryFromSystem holds, the system's own copy (loaded by that
 // name alone) serves when none lies beside the module: Linux desktops have libsndfile, Windows has none.
 #ifdef _WIN32
-using NativePathChar = wchar_t;
 constexpr char16_t kAudioFileLibraryFileName[] = u"sndfile.dll";
 constexpr char kAudioFileLibraryOpenSymbol[] = "sf_wchar_open";
 constexpr bool kAudioFileLibraryFromSystem = false;
 #else
-using NativePathChar = char;
 constexpr char16_t kAudioFileLibraryFileName[] = u"libsndfile.so.1";
 constexpr bool kAudioFileLibraryFromSystem = true;
-// The POSIX library has no wide-character open; it takes UTF-8 paths.
+// The POSIX library has no wide-character open; it takes the file name's bytes.
 constexpr char kAudioFileLibraryOpenSymbol[] = "sf_open";
 #endif
-using NativePath = std::basic_string<NativePathChar>;
-
-NativePath toNativePath(const WideString& path);
 
 } // namespace platform

@@ -1,7 +1,5 @@
 #include "FileUri.h"
 
-#include "WideString.h"
-
 #include <cstring>
 
 namespace platform {
@@ -44,7 +42,6 @@ std::optional<std::string> localPathOfFileUri(const std::string& uri) {
         bytes += static_cast<char>(high * 16 + low);
         i += 2;
     }
-    if (toUtf8(fromUtf8(bytes)) != bytes) return std::nullopt;
     return bytes;
 }
 

@@ -6,8 +6,8 @@
 
 namespace platform {
 
-// The path the URI names, as UTF-8; nothing for another scheme or host, a malformed escape, an encoded
-// NUL (it would cut the path short) or bytes that are no UTF-8 (no name we could open again).
+// The path the URI names, as the file name's bytes (UTF-8 or not: see fromFileNameBytes); nothing for
+// another scheme or host, a malformed escape or an encoded NUL (it would cut the path short).
 std::optional<std::string> localPathOfFileUri(const std::string& uri);
 
 } // namespace platform

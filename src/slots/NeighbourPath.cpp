@@ -1,6 +1,7 @@
 #include "NeighbourPath.h"
 
-#include "platform/DirectoryListing.h"
+#include "FolderListings.h"
+
 #include "platform/PathSeparator.h"
 
 namespace {
@@ -13,40 +14,29 @@ bool isDriveDesignation(const WideString& folder) {
 
 } // namespace
 
-WideString findNeighbourPath(const WideString& path, StepDirection direction) {
+WideString findNeighbourPath(FolderListings& listings, const WideString& path, StepDirection direction) {
     const size_t separator = path.rfind(platform::kPathSeparator);
     const WideString directory = separator == WideString::npos ? path : path.substr(0, separator);
     if (directory.empty()) return {};
+    // Every entry path is prefix + name, so a path without any separator equals no entry.
+    if (separator == WideString::npos) return path;
 
     // What each entry's name is joined onto. A drive designation alone ("D:") names that drive's current
     // folder, so a file in the drive's root is found by listing the root itself.
     const WideString prefix = directory + platform::kPathSeparator;
     const WideString& folder = isDriveDesignation(directory) ? prefix : directory;
 
-    // Every entry path is prefix + name, so the given path can only equal one whose name is its last part;
-    // a path without any separator equals no entry.
-    const bool canMatch = separator != WideString::npos;
-    const WideString currentName = canMatch ? path.substr(separator + 1) : WideString();
+    // A folder that cannot be listed: the slot keeps, and reloads, its file.
+    const std::shared_ptr<const FolderListing> listing = listings.listing(folder);
+    if (!listing) return path;
+    const std::optional<size_t> at = listing->find(std::u16string_view(path).substr(separator + 1));
+    if (!at) return path;
+    if (direction == StepDirection::Previous)
+        return *at == 0 ? path : prefix + WideString(listing->name(*at - 1));
+    return *at + 1 == listing->size() ? path : prefix + WideString(listing->name(*at + 1));
+}
 
-    // Next: the entry after the match. Previous: the entry before it, empty when the match is the first.
-    WideString neighbourName;
-    bool found = false;
-    const auto visit = [&](const WideString& name) {
-        if (name == u"." || name == u"..") return true;
-        if (found) { // only Next goes on past the match
-            neighbourName = name;
-            return false;
-        }
-        found = canMatch && name == currentName;
-        if (direction == StepDirection::Previous) {
-            if (found) return false; // names are unique within a folder: the entry before is final
-            neighbourName = name;
-        }
-        return true;
-    };
-    const platform::ListingResult listing = platform::listDirectory(folder, visit);
-    if (listing == platform::ListingResult::OpenFailed || listing == platform::ListingResult::ReadFailed) {
-        return path; // the slot keeps, and reloads, its file
-    }
-    return found && !neighbourName.empty() ? prefix + neighbourName : path;
+WideString findNeighbourPath(const WideString& path, StepDirection direction) {
+    static FolderListings listings;
+    return findNeighbourPath(listings, path, direction);
 }

@@ -29,6 +29,9 @@ TEST(FileUriList, LocalFileUrisGiveTheirDecodedPathsAndAnythingElseRefusesTheLis
         {std::string("file:///a.wav\r\n\0", 16), paths({"/a.wav"})}, // ended as a C string
         {"file:///my%20kicks/k%C3%A9%E2%82%ACk%2f1.wav", paths({"/my kicks/k\u00e9\u20ack/1.wav"})},
         {"file:///100%25.wav", paths({"/100%.wav"})},
+        // Names that are no UTF-8 are names all the same, kept byte for byte (an overlong '/' too).
+        {"file:///k%E9.wav", {u"/k\xDCE9.wav"}},
+        {"file:///%C0%AF.wav", {u"/\xDCC0\xDCAF.wav"}},
         // Refused, whole.
         {"", {}},
         {"# only a comment\r\n", {}},
@@ -41,8 +44,6 @@ TEST(FileUriList, LocalFileUrisGiveTheirDecodedPathsAndAnythingElseRefusesTheLis
         {"file:///a%zz.wav", {}}, // not hex
         {"file:///a.wav%", {}},   // cut short
         {"file:///a%00b.wav", {}},
-        {"file:///k%E9.wav", {}},   // Latin-1, not UTF-8
-        {"file:///%C0%AF.wav", {}}, // an overlong '/'
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.list);

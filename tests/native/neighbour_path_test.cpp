@@ -2,11 +2,13 @@
 // cases take their expectations from the listing itself.
 #include "neighbour_walk.h"
 #include "platform/DirectoryListing.h"
+#include "slots/FolderListings.h"
 #include "slots/NeighbourPath.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -158,6 +160,79 @@ TEST_F(NeighbourPathTest, AFileCreatedBetweenTwoPressesIsSteppedOnto) {
     EXPECT_NE(findNeighbourPath(start, direction), created);
     makeFile("new.wav");
     EXPECT_EQ(findNeighbourPath(start, direction), created);
+}
+
+// A folder whose entries last changed an hour ago: its listing can be kept.
+void settle(const fs::path& folder) {
+    fs::last_write_time(folder, fs::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
+// A kept listing serves while its folder is as it was, and is read again once the folder changes: an
+// entry made, a folder put in its place, a time set back (a copy keeping the source's times), and a folder
+// that changed too recently for its time to tell; at most kKept folders are kept.
+TEST_F(NeighbourPathTest, AKeptListingServesUntilItsFolderChanges) {
+    makeFile("a.wav");
+    makeFile("b.wav");
+    const WideString folder = wide(root_);
+    FolderListings listings;
+    const auto names = [](const FolderListing& listing) {
+        std::vector<WideString> all;
+        for (size_t i = 0; i < listing.size(); ++i)
+            all.emplace_back(listing.name(i));
+        return all;
+    };
+
+    const auto fresh = listings.listing(folder);
+    ASSERT_TRUE(fresh);
+    EXPECT_NE(listings.listing(folder), fresh) << "a folder changed in the last moments is read again";
+
+    settle(root_);
+    const auto kept = listings.listing(folder);
+    EXPECT_EQ(listings.listing(folder), kept);
+    EXPECT_EQ(names(*kept), (std::vector<WideString>{u"a.wav", u"b.wav"}));
+
+    makeFile("c.wav");
+    settle(root_); // the time set back as a copy would: the change shows all the same
+    const auto renewed = listings.listing(folder);
+    EXPECT_NE(renewed, kept);
+    EXPECT_EQ(names(*renewed), (std::vector<WideString>{u"a.wav", u"b.wav", u"c.wav"}));
+    EXPECT_EQ(listings.listing(folder), renewed);
+
+    const fs::path other = root_.string() + "-other";
+    fs::create_directory(other);
+    std::ofstream(other / "z.wav") << "x";
+    fs::rename(root_, root_.string() + "-old");
+    fs::rename(other, root_);
+    fs::remove_all(root_.string() + "-old");
+    settle(root_);
+    ASSERT_TRUE(listings.listing(folder));
+    EXPECT_EQ(names(*listings.listing(folder)), std::vector<WideString>{u"z.wav"});
+
+    const auto first = listings.listing(folder);
+    for (size_t i = 0; i < FolderListings::kKept; ++i) {
+        const fs::path more = makeFolder("more" + std::to_string(i));
+        settle(more);
+        ASSERT_TRUE(listings.listing(wide(more)));
+    }
+    EXPECT_NE(listings.listing(folder), first) << "the least recently used folder made room";
+
+    EXPECT_FALSE(listings.listing(wide(root_ / "missing")));
+}
+
+TEST_F(NeighbourPathTest, AKeptListingFindsEveryEntryByName) {
+    for (const char* name : {"b.wav", "a.wav", "B.wav", "c", "ab.wav", "a.wa"})
+        makeFile(name);
+    settle(root_);
+    const std::vector<WideString> listing = entries(root_);
+    FolderListings listings;
+    for (int press = 0; press < 2; ++press) // read, then kept
+        EXPECT_EQ(walkNeighbours(listing.front(), StepDirection::Next), listing);
+    const auto kept = listings.listing(wide(root_));
+    for (size_t i = 0; i < kept->size(); ++i)
+        EXPECT_EQ(kept->find(kept->name(i)), i);
+    EXPECT_EQ(kept->find(u"a"), std::nullopt);
+    EXPECT_EQ(kept->find(u"a.wav2"), std::nullopt);
+    EXPECT_EQ(kept->find(u""), std::nullopt);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // the listing itself (Wine delivers it sorted without regard to case; Windows file systems vary).
 #include "neighbour_walk.h"
 #include "platform/DirectoryListing.h"
+#include "platform/FileStamp.h"
+#include "platform/NativePath.h"
 #include "slots/NeighbourPath.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,8 @@
 #include <process.h>
 #include <string>
 #include <vector>
+
+#include <windows.h>
 
 namespace fs = std::filesystem;
 
@@ -130,6 +134,35 @@ TEST_F(NeighbourPathWineTest, AFileCreatedBetweenTwoPressesIsSteppedOnto) {
     makeFile(root_ / "b.wav"); // its place in this listing is between the two
     ASSERT_EQ(listing(), (std::vector<WideString>{at("a.wav"), at("b.wav"), at("c.wav")}));
     EXPECT_EQ(findNeighbourPath(at("a.wav"), StepDirection::Next), at("b.wav"));
+}
+
+// A folder whose path is longer than the 260 characters of old: listed, stepped through and stamped.
+TEST_F(NeighbourPathWineTest, AFolderPastTheOldLengthLimitIsSteppedThrough) {
+    std::vector<WideString> folders;
+    WideString folder = wide(root_);
+    for (int depth = 0; depth < 9; ++depth) {
+        folder += u"\\a folder name of thirty chars";
+        ASSERT_TRUE(CreateDirectoryW(platform::toNativePath(folder).c_str(), nullptr)) << narrow(folder);
+        folders.push_back(folder);
+    }
+    const std::vector<WideString> files{folder + u"\\a.wav", folder + u"\\b.wav", folder + u"\\c.wav"};
+    ASSERT_GT(files[0].size(), 260u);
+    for (const WideString& file : files) {
+        const HANDLE made = CreateFileW(platform::toNativePath(file).c_str(), GENERIC_WRITE, 0, nullptr,
+                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(made, INVALID_HANDLE_VALUE) << narrow(file);
+        CloseHandle(made);
+    }
+
+    EXPECT_EQ(listing().size(), 1u);
+    EXPECT_EQ(entries(folder, folder + u'\\'), files);
+    EXPECT_EQ(walkNeighbours(files[0], StepDirection::Next), files);
+    EXPECT_TRUE(platform::fileStamp(files[1]));
+
+    for (const WideString& file : files)
+        DeleteFileW(platform::toNativePath(file).c_str());
+    for (auto f = folders.rbegin(); f != folders.rend(); ++f)
+        RemoveDirectoryW(platform::toNativePath(*f).c_str());
 }
 
 // A file directly in a drive's root steps through the root, even while the drive's current folder ("C:"

@@ -7,7 +7,7 @@
 #include "PluginInstance.h"
 #include "StateBuilder.h"
 #include "module_tests.h"
-#include "platform/AudioFileLibraryName.h"
+#include "platform/WideString.h"
 #include "support/editor_wine_desktop.h"
 #include "support/file_drop_source.h"
 #include "support/module_editor_test.h"
@@ -36,8 +36,10 @@ POINT panelCentre(int slot) {
 
 class PluginDrop : public ModuleEditorTest {
   protected:
+    // As Explorer names a file: the path itself, not the long form the plug-in opens it by.
     static std::wstring native(const std::string& utf8) {
-        return platform::toNativePath(platform::fromUtf8(utf8));
+        const WideString path = platform::fromUtf8(utf8);
+        return std::wstring(path.begin(), path.end());
     }
 
     // Until no slot is loading any more (the loads run on the module's threads).

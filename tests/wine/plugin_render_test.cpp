@@ -8,10 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/NativePath.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 using namespace moduletests;
 
@@ -79,7 +85,45 @@ class PluginRender : public ::testing::Test {
     SlotFiles files_;
 };
 
+// Writes `sample` where only the system's own form of the path reaches: on Windows a path of over 260
+// characters (the long form), on Linux a name that is no UTF-8 ("\xC0\xAF" was once read as '/').
+std::string writeAtAnUnusualPath(const host::testing::TemporaryFolder& folder, const TestSample& sample) {
+#ifdef _WIN32
+    const auto native = [](const std::string& path) {
+        return platform::toNativePath(platform::fromUtf8(path));
+    };
+    const std::string written = folder.file("written.wav");
+    EXPECT_TRUE(host::testing::writeTestSample(written, sample));
+    std::string path = folder.path();
+    for (int depth = 0; depth < 9; ++depth) {
+        path += "\\a folder name of thirty chars";
+        EXPECT_TRUE(CreateDirectoryW(native(path).c_str(), nullptr)) << path;
+    }
+    path += "\\sample.wav";
+    EXPECT_GT(path.size(), 260u);
+    EXPECT_TRUE(MoveFileW(native(written).c_str(), native(path).c_str())) << path;
+    return path;
+#else
+    const std::string path = folder.file("sample-\xFF\xC0\xAF.wav");
+    EXPECT_TRUE(host::testing::writeTestSample(path, sample));
+    return path;
+#endif
+}
+
 } // namespace
+
+TEST_F(PluginRender, AFileAtAPathOnlyTheSystemsOwnFormReachesPlays) {
+    const std::string path = writeAtAnUnusualPath(folder_, files_.samples[0]);
+    const std::vector<uint8_t> state = host::testing::stateWithSlots({{0, path}});
+    auto instance = newInstance();
+    ASSERT_TRUE(instance);
+    ASSERT_TRUE(instance->restoreState(state));
+    ASSERT_TRUE(instance->setupProcessing(44100.0, kBlock, kSample64));
+    expectSlotZeroPlays(*instance, kSample64);
+    std::vector<uint8_t> saved;
+    ASSERT_TRUE(instance->saveState(saved));
+    EXPECT_EQ(saved, state) << "the path is saved as it was given";
+}
 
 TEST_F(PluginRender, NoteAtOffsetTenIsBitExactOnEveryBusInBothPrecisions) {
     for (const int32 sampleSize : {kSample64, kSample32}) {

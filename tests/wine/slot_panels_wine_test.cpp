@@ -6,7 +6,7 @@
 #include "editor_recording_plugin.h"
 #include "framework/graphics/IGraphicsWin.h"
 #include "framework/graphics/TooltipMetrics.h"
-#include "platform/AudioFileLibraryName.h"
+#include "platform/WideString.h"
 #include "slot_panels_checks.h"
 #include "slot_panels_scene.h"
 #include "support/editor_wine_desktop.h"
@@ -134,8 +134,10 @@ TEST_F(PanelsWindow, APointerRestingOnAPanelShowsItsPathAndWhatIsWrong) {
 TEST_F(PanelsWindow, FilesDroppedOnTheWindowReachTheirSlotsAndFoldersAreRefused) {
     ASSERT_TRUE(win->TakesDrops());
     ASSERT_NE(registeredTarget(editorWindow()), nullptr);
-    const std::wstring file = platform::toNativePath(platform::fromUtf8(scene.folder.file("snare.wav")));
-    const std::wstring folder = platform::toNativePath(platform::fromUtf8(scene.folder.path()));
+    const WideString widePath = platform::fromUtf8(scene.folder.file("snare.wav"));
+    const WideString wideFolder = platform::fromUtf8(scene.folder.path());
+    const std::wstring file(widePath.begin(), widePath.end());
+    const std::wstring folder(wideFolder.begin(), wideFolder.end());
 
     const auto drop = [&](std::vector<std::wstring> paths, bool textOnly, POINT at) {
         IDataObject* data = new FileDataObject(std::move(paths), textOnly);

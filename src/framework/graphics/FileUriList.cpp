@@ -16,7 +16,7 @@ std::vector<WideString> filePathsFromUriList(const std::string& list) {
         if (line.empty() || line[0] == '#') continue;
         const std::optional<std::string> path = platform::localPathOfFileUri(line);
         if (!path) return {};
-        paths.push_back(platform::fromUtf8(*path));
+        paths.push_back(platform::fromFileNameBytes(*path));
     }
     return paths;
 }

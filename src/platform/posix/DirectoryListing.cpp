@@ -1,9 +1,13 @@
 #include "platform/DirectoryListing.h"
 
+#include "platform/NativePath.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <string>
+#include <sys/stat.h>
+#include <time.h>
 #include <utility>
 #include <vector>
 
@@ -38,12 +42,13 @@ struct Entry {
 };
 } // namespace
 
-// [UI] readdir delivers entries in an order of the file system's own (hash order on ext4), which no user
-// would recognise: the entries are visited sorted by name, letter case aside, as file managers show them.
+// [any thread] readdir delivers entries in an order of the file system's own (hash order on ext4), which
+// no user would recognise: the entries are visited sorted by name, letter case aside, as file managers
+// show them.
 ListingResult listDirectory(const WideString& folder,
                             const std::function<bool(const WideString& name)>& visit) {
     if (folder.empty()) return ListingResult::OpenFailed;
-    DIR* opened = opendir(toUtf8(folder).c_str());
+    DIR* opened = opendir(toNativePath(folder).c_str());
     if (opened == nullptr) return ListingResult::OpenFailed;
     std::vector<Entry> entries;
     {
@@ -55,7 +60,7 @@ ListingResult listDirectory(const WideString& folder,
                 if (errno != 0) return ListingResult::ReadFailed;
                 break;
             }
-            Entry e{fromUtf8(entry->d_name), entry->d_name};
+            Entry e{fromFileNameBytes(entry->d_name), entry->d_name};
             std::transform(e.folded.begin(), e.folded.end(), e.folded.begin(), lowerCase);
             entries.push_back(std::move(e));
         }
@@ -64,8 +69,27 @@ ListingResult listDirectory(const WideString& folder,
         return a.folded != b.folded ? a.folded < b.folded : a.name < b.name;
     });
     for (const Entry& entry : entries)
-        if (!visit(fromUtf8(entry.name))) return ListingResult::Stopped;
+        if (!visit(fromFileNameBytes(entry.name))) return ListingResult::Stopped;
     return ListingResult::Complete;
+}
+
+std::optional<FolderVersion> folderVersion(const WideString& folder) {
+    struct stat info;
+    if (folder.empty() || stat(toNativePath(folder).c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return std::nullopt;
+    const auto nanoseconds = [](const timespec& t) {
+        return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const int64_t settledBefore = nanoseconds(now) - int64_t{2} * 1000000000;
+    FolderVersion version;
+    version.device = static_cast<uint64_t>(info.st_dev);
+    version.node = static_cast<uint64_t>(info.st_ino);
+    version.lastWrite = nanoseconds(info.st_mtim);
+    version.lastChange = nanoseconds(info.st_ctim);
+    version.settled = version.lastWrite < settledBefore;
+    return version;
 }
 
 } // namespace platform

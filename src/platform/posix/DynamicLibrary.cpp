@@ -1,11 +1,14 @@
 #include "platform/DynamicLibrary.h"
 
+#include "platform/NativePath.h"
+
 #include <dlfcn.h>
 
 namespace platform {
 
 LibraryHandle loadLibrary(const WideString& path) {
-    return dlopen(toUtf8(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+    const NativePath native = toNativePath(path);
+    return native.empty() ? nullptr : dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL); // "" is the program
 }
 
 void* librarySymbol(LibraryHandle library, const char* name) {

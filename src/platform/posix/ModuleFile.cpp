@@ -35,7 +35,7 @@ WideString moduleFolder() {
     }
     const size_t cut = path.find_last_of('/');
     if (cut == std::string::npos) return {};
-    return fromUtf8(path.substr(0, cut + 1));
+    return fromFileNameBytes(path.substr(0, cut + 1));
 }
 
 } // namespace platform

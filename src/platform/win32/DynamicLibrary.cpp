@@ -1,11 +1,14 @@
 #include "platform/DynamicLibrary.h"
 
+#include "platform/NativePath.h"
+
 #include <windows.h>
 
 namespace platform {
 
 LibraryHandle loadLibrary(const WideString& path) {
-    return LoadLibraryW(reinterpret_cast<const wchar_t*>(path.c_str()));
+    const NativePath native = toNativePath(path);
+    return native.empty() ? nullptr : LoadLibraryW(native.c_str());
 }
 
 void* librarySymbol(LibraryHandle library, const char* name) {

@@ -1,9 +1,9 @@
-#include "platform/AudioFileLibraryName.h"
+#include "platform/NativePath.h"
 
 namespace platform {
 
 NativePath toNativePath(const WideString& path) {
-    return toUtf8(path);
+    return toFileNameBytes(path).value_or(NativePath());
 }
 
 } // namespace platform
