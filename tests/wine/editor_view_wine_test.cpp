@@ -9,9 +9,12 @@
 #include "framework/graphics/IOverlay.h"
 #include "support/editor_wine_desktop.h"
 #include "support/file_drop_source.h"
+#include "testing/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -264,4 +267,96 @@ TEST_F(EditorView, TheHostClosesTheEditorFromInsideItsCalls) {
     plugin->events.clear();
     inputUntil([] { click(70, 245); }, [&] { return plugin->events.size() >= 4; });
     EXPECT_EQ(plugin->events, (Events{"begin 13", "edit 13=1", "edit 13=0", "end 13"}));
+}
+
+namespace {
+
+constexpr char kScaledChild[] = "TESSIVAR_SCALED_SCREEN_CHILD";
+
+// What the child saw: the sizes asked of the host's frame, the editor's window and its screen scale, on
+// opening and after the host gave a scale of its own (and the system said the scale changed).
+struct ScaledOpening {
+    Sizes opened, afterHostScale;
+    SIZE window{};
+    float scale = 0.f, scaleAfter = 0.f;
+};
+
+// Opens the editor in a process that is aware of each monitor's scale, as modern hosts are, without a
+// content scale from the host.
+ScaledOpening openAwareOfScale() {
+    using SetAwareness = BOOL(WINAPI*)(HANDLE);
+    const auto setAwareness = reinterpret_cast<SetAwareness>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDpiAwarenessContext")));
+    if (setAwareness) setAwareness(reinterpret_cast<HANDLE>(-4)); // per monitor, version 2
+    HostWindow host;
+    RecordingVST3Plugin* plugin = new RecordingVST3Plugin;
+    plugin->mMakeGraphicsFunc = [plugin] { return createEditorGraphics(*plugin); };
+    plugin->mLayoutFunc = layoutEditor;
+    RecordingFrame frame;
+    auto* view = static_cast<GraphicsPlugView*>(createEditorView(*plugin));
+    view->setFrame(&frame);
+    ScaledOpening seen;
+    if (view->attached(host.hwnd(), kPlatformTypeHWND) == kResultOk) {
+        auto* win = static_cast<IGraphicsWin*>(view->GetGraphics());
+        pumpUntil([&] { return win->BlitCount() > 0; });
+        seen.opened = frame.requests;
+        seen.window = clientSize(static_cast<HWND>(win->GetWindow()));
+        seen.scale = win->GetScreenScale();
+        frame.requests.clear();
+        view->setContentScaleFactor(1.f);
+        SendMessageW(static_cast<HWND>(win->GetWindow()), 0x02E3 /* WM_DPICHANGED_AFTERPARENT */, 0, 0);
+        seen.afterHostScale = frame.requests;
+        seen.scaleAfter = win->GetScreenScale();
+        view->removed();
+    }
+    view->release();
+    plugin->release();
+    return seen;
+}
+
+std::string describe(const Sizes& sizes) {
+    std::string text;
+    for (const auto& [w, h] : sizes)
+        text += " " + std::to_string(w) + "x" + std::to_string(h);
+    return text;
+}
+
+} // namespace
+
+// The screen's scale comes from the system (Wine's: the prefix's dots per inch, set here to 144 for a
+// child process of this program).
+TEST(EditorScreenScale, TakesTheMonitorsScaleWhereTheHostGivesNone) {
+    if (std::getenv(kScaledChild)) {
+        const ScaledOpening seen = openAwareOfScale();
+        std::printf("opened%s, window %ldx%ld, scale %.2f; host's scale%s, scale %.2f\n",
+                    describe(seen.opened).c_str(), seen.window.cx, seen.window.cy, seen.scale,
+                    describe(seen.afterHostScale).c_str(), seen.scaleAfter);
+        return;
+    }
+    HKEY desktop = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &desktop, nullptr),
+              ERROR_SUCCESS);
+    DWORD before = 0, size = sizeof before;
+    const bool had = RegQueryValueExW(desktop, L"LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&before),
+                                      &size) == ERROR_SUCCESS;
+    const DWORD dpi = 144;
+    RegSetValueExW(desktop, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+    SetEnvironmentVariableA(kScaledChild, "1");
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    const host::testing::ChildResult child = host::testing::runChildProcess(
+        self, {"--gtest_filter=EditorScreenScale.TakesTheMonitorsScaleWhereTheHostGivesNone"});
+    SetEnvironmentVariableA(kScaledChild, nullptr);
+    if (had)
+        RegSetValueExW(desktop, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&before), sizeof before);
+    else
+        RegDeleteValueW(desktop, L"LogPixels");
+    RegCloseKey(desktop);
+
+    ASSERT_EQ(child.exitCode, 0) << child.output;
+    // Asked for 1.5 times the size at once, shown so; the host's scale of 1 then wins over the system's.
+    EXPECT_NE(child.output.find("opened 1536x576, window 1536x576, scale 1.50; host's scale 1024x384, scale 1.00\n"),
+              std::string::npos)
+        << child.output;
 }
