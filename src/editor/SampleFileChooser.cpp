@@ -112,8 +112,8 @@ bool setInitialFolder(IFileDialog* dialog, const std::wstring& folder) {
         return false;
     // Something that is no folder (a file where the folder should be) would open an empty view.
     SFGAOF attributes = 0;
-    const bool set = SUCCEEDED(item->GetAttributes(SFGAO_FOLDER, &attributes)) && (attributes & SFGAO_FOLDER) &&
-                     SUCCEEDED(dialog->SetFolder(item));
+    const bool set = SUCCEEDED(item->GetAttributes(SFGAO_FOLDER, &attributes)) &&
+                     (attributes & SFGAO_FOLDER) && SUCCEEDED(dialog->SetFolder(item));
     item->Release();
     return set;
 }

@@ -232,7 +232,8 @@ TEST_F(ScreenScaleView, TheSystemsScaleWhereTheHostGivesNoneAndTheHostsWins) {
         EXPECT_FLOAT_EQ(view->GetGraphics()->GetScreenScale(), c.screenScale);
         view->removed();
         // The next opening's size, asked before it opens.
-        EXPECT_EQ(size(), std::make_pair(static_cast<int>(1024 * c.screenScale), static_cast<int>(384 * c.screenScale)));
+        EXPECT_EQ(size(), std::make_pair(static_cast<int>(1024 * c.screenScale),
+                                         static_cast<int>(384 * c.screenScale)));
     }
 
     // Followed while open (the window moved to another screen) until the host gives a scale.
@@ -312,7 +313,8 @@ TEST_F(ClosingHost, ClosesTheEditorFromInsideAnyCallbackWithNothingUsedAfterItIs
              ui->OnMouseDown(72, 285, kLeft);
              if (t.view) ui->OnMouseUp(72, 285, kLeft);
          }},
-        {"perform on the press", "edit 13=1", [](ClosingHost&, IGraphics* ui) { ui->OnMouseDown(70, 245, kLeft); }},
+        {"perform on the press", "edit 13=1",
+         [](ClosingHost&, IGraphics* ui) { ui->OnMouseDown(70, 245, kLeft); }},
         {"perform on the release", "edit 1=1",
          [](ClosingHost& t, IGraphics* ui) {
              ui->OnMouseDown(72, 285, kLeft);
@@ -325,7 +327,10 @@ TEST_F(ClosingHost, ClosesTheEditorFromInsideAnyCallbackWithNothingUsedAfterItIs
          }},
         {"double-click", "begin 13",
          [](ClosingHost&, IGraphics* ui) { ui->OnMouseDblClick(70, 245, kLeft); }},
-        {"context menu", "menu 1", [](ClosingHost&, IGraphics* ui) { ui->OnMouseDown(72, 285, IMouseMod{false, true}); }},
+        {"context menu", "menu 1",
+         [](ClosingHost&, IGraphics* ui) {
+             ui->OnMouseDown(72, 285, IMouseMod{false, true});
+         }},
         {"resize request from the resizer", nullptr,
          [](ClosingHost& t, IGraphics* ui) {
              t.frame.whileAsked = [&t] { t.closeView(); };

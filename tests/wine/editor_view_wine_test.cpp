@@ -334,12 +334,12 @@ TEST(EditorScreenScale, TakesTheMonitorsScaleWhereTheHostGivesNone) {
         return;
     }
     HKEY desktop = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                              &desktop, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &desktop, nullptr),
               ERROR_SUCCESS);
     DWORD before = 0, size = sizeof before;
-    const bool had = RegQueryValueExW(desktop, L"LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&before),
-                                      &size) == ERROR_SUCCESS;
+    const bool had = RegQueryValueExW(desktop, L"LogPixels", nullptr, nullptr,
+                                      reinterpret_cast<BYTE*>(&before), &size) == ERROR_SUCCESS;
     const DWORD dpi = 144;
     RegSetValueExW(desktop, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
     SetEnvironmentVariableA(kScaledChild, "1");
@@ -349,14 +349,16 @@ TEST(EditorScreenScale, TakesTheMonitorsScaleWhereTheHostGivesNone) {
         self, {"--gtest_filter=EditorScreenScale.TakesTheMonitorsScaleWhereTheHostGivesNone"});
     SetEnvironmentVariableA(kScaledChild, nullptr);
     if (had)
-        RegSetValueExW(desktop, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&before), sizeof before);
+        RegSetValueExW(desktop, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&before),
+                       sizeof before);
     else
         RegDeleteValueW(desktop, L"LogPixels");
     RegCloseKey(desktop);
 
     ASSERT_EQ(child.exitCode, 0) << child.output;
     // Asked for 1.5 times the size at once, shown so; the host's scale of 1 then wins over the system's.
-    EXPECT_NE(child.output.find("opened 1536x576, window 1536x576, scale 1.50; host's scale 1024x384, scale 1.00\n"),
+    EXPECT_NE(child.output.find(
+                  "opened 1536x576, window 1536x576, scale 1.50; host's scale 1024x384, scale 1.00\n"),
               std::string::npos)
         << child.output;
 }

@@ -282,10 +282,10 @@ TEST_F(FileChooserTest, AnyFolderTheShellRejectsOpensTheDefaultLocation) {
     const std::vector<std::wstring> defaultItems = defaultLocationItems();
     ASSERT_FALSE(defaultItems.empty());
     const std::wstring cases[] = {
-        L"\\\\server\\share\\kick.wav",          // Wine's shell refuses network paths with E_INVALIDARG
-        L"/home/someone/kit/kick.wav",             // a project saved on Linux
+        L"\\\\server\\share\\kick.wav",                // Wine's shell refuses network paths with E_INVALIDARG
+        L"/home/someone/kit/kick.wav",                 // a project saved on Linux
         (folder_ / "pick.wav" / "kick.wav").wstring(), // a file where the folder should be
-        L"Q:\\kit\\kick.wav",                      // a drive that is not there
+        L"Q:\\kit\\kick.wav",                          // a drive that is not there
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(::testing::Message() << "case " << i);
@@ -315,8 +315,8 @@ TEST_F(FileChooserTest, APathWrittenWithSlashesFindsItsFolder) {
 }
 
 TEST_F(FileChooserTest, TheOwnerIsDisabledWhileTheDialogIsOpen) {
-    HWND owner = CreateWindowExW(0, L"STATIC", L"host", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
-                                 GetModuleHandleW(nullptr), nullptr);
+    HWND owner = CreateWindowExW(0, L"STATIC", L"host", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(owner, nullptr);
     const Outcome outcome = choose({}, owner);
     EXPECT_EQ(outcome.result, kCancelled);

@@ -237,15 +237,15 @@ class ModuleHolder {
         const std::wstring heldName = L"TessivarTestHeld-" + tag, releaseName = L"TessivarTestRelease-" + tag;
         held_ = CreateEventW(nullptr, TRUE, FALSE, heldName.c_str());
         release_ = CreateEventW(nullptr, TRUE, FALSE, releaseName.c_str());
-        std::wstring commandLine = quoted(wide(programFolder()) + L"hold_module.exe") + L" " + heldName + L" " +
-                                   releaseName;
+        std::wstring commandLine =
+            quoted(wide(programFolder()) + L"hold_module.exe") + L" " + heldName + L" " + releaseName;
         for (const std::wstring& module : modules)
             commandLine += L" " + quoted(module);
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION process{};
-        if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                            &process))
+        if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                            &startup, &process))
             return;
         CloseHandle(process.hThread);
         process_ = process.hProcess;

@@ -67,8 +67,8 @@ TEST(PluginDialogUnload, TheHostUnloadsTheModuleWhileTheDialogIsOpen) {
             heldWhileOpen = moduleLoaded();
             answer(dialog, std::nullopt);
         };
-        const bool ended = whileUserActs(user, [] { click(kFolderButtonC.x, kFolderButtonC.y); },
-                                         [&] { return module == nullptr; });
+        const bool ended = whileUserActs(
+            user, [] { click(kFolderButtonC.x, kFolderButtonC.y); }, [&] { return module == nullptr; });
         EXPECT_TRUE(ended);
         EXPECT_TRUE(opened);
         EXPECT_TRUE(ownedByHost);

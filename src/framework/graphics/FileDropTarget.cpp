@@ -68,7 +68,8 @@ DWORD FileDropTarget::Answer(POINTL point, DWORD allowed, bool drop) {
     const float scale = mGraphics->GetTotalScale();
     const float x = static_cast<float>(client.x) / scale, y = static_cast<float>(client.y) / scale;
     // Only the files a drop here would take are looked at on disk, each once in a drag.
-    const size_t used = std::min(mNames.size(), static_cast<size_t>(std::max(0, mGraphics->DropCapacity(x, y))));
+    const size_t used =
+        std::min(mNames.size(), static_cast<size_t>(std::max(0, mGraphics->DropCapacity(x, y))));
     if (used == 0 || !ExamineFirst(used)) {
         mGraphics->OnDragLeave();
         return DROPEFFECT_NONE;

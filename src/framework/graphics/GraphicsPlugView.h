@@ -70,7 +70,7 @@ class GraphicsPlugView final : public vst3::IPlugView, public vst3::IPlugViewCon
     vst3::ReferenceCount mReferences;
     IPlugVST3& mPlugin;
     vst3::IPlugFrame* mFrame = nullptr; // not counted: the host keeps it alive while it is set
-    float mContentScale = 1.f; // the host's, or the screen's at the last close
+    float mContentScale = 1.f;          // the host's, or the screen's at the last close
     bool mContentScaleFromHost = false;
     bool mAsking = false; // inside the frame's resizeView, for mAsked
     vst3::ViewRect mAsked;
