@@ -107,8 +107,11 @@ IFACEMETHODIMP FileDropTarget::DragLeave() {
 
 IFACEMETHODIMP FileDropTarget::Drop(IDataObject* data, DWORD, POINTL point, DWORD* effect) {
     if (!effect) return E_INVALIDARG;
+    // A drop may close the editor, which lets go of this target: it stays until this call returns.
+    AddRef();
     if (mNames.empty()) Begin(data); // a drop without an enter
     *effect = Answer(point, *effect, true);
     mNames.clear();
+    Release();
     return S_OK;
 }
