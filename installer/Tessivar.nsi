@@ -5,6 +5,10 @@
 ; An earlier installation is removed by its own uninstaller first, so an install over any version leaves
 ; exactly this version's files. The uninstaller removes exactly the files and folders the installer made
 ; (a folder only once empty) and its registry key. /S installs and uninstalls silently.
+; Neither touches anything while a program holds one of the files open (a host with the plug-in loaded, a
+; render with the host program): the user is asked to close it and retry, or to cancel; silently (/S)
+; they exit with code 32 (ERROR_SHARING_VIOLATION) and change nothing. The installation is registered
+; before its files are written, so that one stopped half-way can still be uninstalled.
 ; The installer is a 64-bit program: 32-bit Windows refuses to start it.
 ; Built by cmake/Product.cmake with these defines: IDENTITY (the product's identity), BUNDLE (the bundle
 ; folder), HOST_PROGRAM (tessivar-host.exe), DEMO (the demo folder), OUTFILE.
@@ -25,6 +29,8 @@ OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\${PRODUCT_NAME}"
 RequestExecutionLevel admin
 SetCompressor /SOLID lzma
+; A file that cannot be written stops the installation (Retry or Abort): never a mixed bundle.
+AllowSkipFiles off
 ShowInstDetails show
 ShowUninstDetails show
 
@@ -73,6 +79,44 @@ Var createdVst3Folder ; 1 when this installation made the Common Files VST3 fold
     Delete "$INSTDIR\demo\${name}"
 !macroend
 
+; The files of an installation that a running program may hold open; $R9: the first one that cannot be
+; opened for writing (it is in use), "" when none.
+!macro CheckInUse path
+    ${If} $R9 == ""
+    ${AndIf} ${FileExists} "${path}"
+        ClearErrors
+        FileOpen $R8 "${path}" a
+        ${If} ${Errors}
+            StrCpy $R9 "${path}"
+        ${Else}
+            FileClose $R8
+        ${EndIf}
+    ${EndIf}
+!macroend
+
+; Before anything is touched: waits for the user to close what holds a file, or ends with code 32.
+!macro RequireNothingInUse un
+Function ${un}RequireNothingInUse
+    retry:
+    StrCpy $R9 ""
+    !insertmacro CheckInUse "${BUNDLE_FOLDER}\Contents\x86_64-win\${PRODUCT_NAME}.vst3"
+    !insertmacro CheckInUse "${BUNDLE_FOLDER}\Contents\x86_64-win\sndfile.dll"
+    !insertmacro CheckInUse "${BUNDLE_FOLDER}\Contents\Resources\moduleinfo.json"
+    !insertmacro CheckInUse "$INSTDIR\tessivar-host.exe"
+    StrCmp $R9 "" 0 +2
+    Return
+    DetailPrint "In use: $R9"
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$R9 is in use: a program holds it open, most likely a \
+        host with ${PRODUCT_NAME} loaded. Close that program and press Retry, or press Cancel to leave \
+        ${PRODUCT_NAME} as it is." /SD IDCANCEL IDRETRY retry
+    DetailPrint "Nothing was changed."
+    SetErrorLevel 32 ; ERROR_SHARING_VIOLATION
+    Quit
+FunctionEnd
+!macroend
+!insertmacro RequireNothingInUse ""
+!insertmacro RequireNothingInUse "un."
+
 !macro RequireAdministrator
     UserInfo::GetAccountType
     Pop $0
@@ -111,12 +155,31 @@ Function RemoveEarlierInstallation
     Delete "$PLUGINSDIR\earlier-${UNINSTALLER}"
 FunctionEnd
 
+; The uninstaller and its registration.
+Function Register
+    SetOutPath "$INSTDIR"
+    WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT_NAME}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${PRODUCT_VERSION}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PRODUCT_VENDOR}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "URLInfoAbout" "${PRODUCT_URL}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${UNINSTALLER},0"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "VST3FolderCreated" $createdVst3Folder
+FunctionEnd
+
 Section "-${PRODUCT_NAME} VST3 plug-in" SecPlugin
+    Call RequireNothingInUse
     Call RemoveEarlierInstallation
     StrCpy $createdVst3Folder 0
     ${IfNot} ${FileExists} "${VST3_FOLDER}\*.*"
         StrCpy $createdVst3Folder 1
     ${EndIf}
+    Call Register
     SetOutPath "${BUNDLE_FOLDER}\Contents\x86_64-win"
     File "${BUNDLE}/Contents/x86_64-win/${PRODUCT_NAME}.vst3"
     File "${BUNDLE}/Contents/x86_64-win/sndfile.dll"
@@ -131,20 +194,7 @@ Section "Host program and demo" SecHost
     !insertmacro DemoFiles InstallDemoFile
 SectionEnd
 
-Section "-Uninstaller"
-    SetOutPath "$INSTDIR"
-    WriteUninstaller "$INSTDIR\${UNINSTALLER}"
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT_NAME}"
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${PRODUCT_VERSION}"
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PRODUCT_VENDOR}"
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "URLInfoAbout" "${PRODUCT_URL}"
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${UNINSTALLER},0"
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
-    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
-    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
-    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "VST3FolderCreated" $createdVst3Folder
+Section "-Size"
     ; In KiB, as Apps & Features expects.
     ${GetSize} "${BUNDLE_FOLDER}" "/S=0K" $0 $1 $2
     ${GetSize} "$INSTDIR" "/S=0K" $1 $2 $3
@@ -162,6 +212,7 @@ Function un.onInit
 FunctionEnd
 
 Section "Uninstall"
+    Call un.RequireNothingInUse
     ReadRegDWORD $0 HKLM "${UNINSTALL_KEY}" "VST3FolderCreated"
 
     Delete "${BUNDLE_FOLDER}\Contents\x86_64-win\${PRODUCT_NAME}.vst3"

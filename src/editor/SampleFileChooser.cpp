@@ -15,12 +15,7 @@ const COMDLG_FILTERSPEC kFileTypes[] = {
     {L"All files (*.*)", L"*.*"},
 };
 constexpr UINT kAudioTypeIndex = 1; // 1-based
-constexpr HRESULT kFolderRejected = static_cast<HRESULT>(0xFFFFFFFF);
-
-std::wstring directoryPart(const std::wstring& path) {
-    const size_t separator = path.rfind(L'\\');
-    return separator == std::wstring::npos ? path : path.substr(0, separator);
-}
+constexpr HRESULT kCancelled = HRESULT_FROM_WIN32(ERROR_CANCELLED);
 
 HRESULT setUpDialog(IFileDialog* dialog) {
     FILEOPENDIALOGOPTIONS options = 0;
@@ -32,11 +27,13 @@ HRESULT setUpDialog(IFileDialog* dialog) {
     return hr;
 }
 
-// Shows the dialog and, on a pick, stores the picked file's path.
-HRESULT showAndTakeResult(IFileDialog* dialog) {
-    if (!setInitialFolder(dialog, directoryPart(lastChosenPath))) return kFolderRejected;
-    HRESULT hr = dialog->Show(nullptr);
-    if (FAILED(hr)) return hr; // a cancel included
+// Shows the dialog and, on a pick, stores the picked file's path. `failedAtFolder`: Show failed other than
+// by the user's cancel with the folder set.
+HRESULT showAndTakeResult(IFileDialog* dialog, HWND owner, const std::wstring& folder, bool& failedAtFolder) {
+    const bool folderSet = setInitialFolder(dialog, folder);
+    HRESULT hr = dialog->Show(owner);
+    failedAtFolder = folderSet && FAILED(hr) && hr != kCancelled;
+    if (FAILED(hr)) return hr;
     IShellItem* item = nullptr;
     hr = dialog->GetResult(&item);
     if (FAILED(hr)) return hr;
@@ -50,9 +47,9 @@ HRESULT showAndTakeResult(IFileDialog* dialog) {
     return hr;
 }
 
-} // namespace
-
-HRESULT chooseSampleFile() {
+// One dialog, opened in `folder` (empty: the default location).
+HRESULT chooseIn(HWND owner, const std::wstring& folder, bool& failedAtFolder) {
+    failedAtFolder = false;
     IFileDialog* dialog = nullptr;
     HRESULT hr = CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileDialog,
                                   reinterpret_cast<void**>(&dialog));
@@ -80,7 +77,7 @@ HRESULT chooseSampleFile() {
     }
 
     hr = setUpDialog(dialog);
-    if (SUCCEEDED(hr)) hr = showAndTakeResult(dialog);
+    if (SUCCEEDED(hr)) hr = showAndTakeResult(dialog, owner, folder, failedAtFolder);
 
     dialog->Unadvise(cookie);
     sink->Release();
@@ -88,15 +85,35 @@ HRESULT chooseSampleFile() {
     return hr;
 }
 
+} // namespace
+
+std::wstring directoryPart(std::wstring path) {
+    for (wchar_t& c : path)
+        if (c == L'/') c = L'\\';
+    const size_t separator = path.rfind(L'\\');
+    return separator == std::wstring::npos ? path : path.substr(0, separator);
+}
+
+HRESULT chooseSampleFile(HWND owner) {
+    const std::wstring folder = directoryPart(lastChosenPath);
+    bool failedAtFolder = false;
+    const HRESULT hr = chooseIn(owner, folder, failedAtFolder);
+    // A folder that the shell parsed but the dialog could not open (a share gone offline, a drive
+    // without its medium): the default location rather than nothing.
+    if (failedAtFolder) return chooseIn(owner, {}, failedAtFolder);
+    return hr;
+}
+
 bool setInitialFolder(IFileDialog* dialog, const std::wstring& folder) {
-    if (folder.empty()) return true; // the dialog's own default location
+    if (folder.empty()) return false; // the dialog's own default location
     IShellItem* item = nullptr;
-    const HRESULT hr =
-        SHCreateItemFromParsingName(folder.c_str(), nullptr, IID_IShellItem, reinterpret_cast<void**>(&item));
-    if (hr == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) || hr == HRESULT_FROM_WIN32(ERROR_INVALID_DRIVE))
-        return true;
-    if (FAILED(hr)) return false;
-    dialog->SetFolder(item);
+    if (FAILED(SHCreateItemFromParsingName(folder.c_str(), nullptr, IID_IShellItem,
+                                           reinterpret_cast<void**>(&item))))
+        return false;
+    // Something that is no folder (a file where the folder should be) would open an empty view.
+    SFGAOF attributes = 0;
+    const bool set = SUCCEEDED(item->GetAttributes(SFGAO_FOLDER, &attributes)) &&
+                     (attributes & SFGAO_FOLDER) && SUCCEEDED(dialog->SetFolder(item));
     item->Release();
-    return true;
+    return set;
 }

@@ -222,6 +222,11 @@ void SlotPanels::Highlight(int first, int count) {
     }
 }
 
+int SlotPanels::DropCapacity(float x, float) const {
+    const int first = ColumnAt(x);
+    return first < 0 ? 0 : kNumNoteSlots - first;
+}
+
 bool SlotPanels::OnDragOver(float x, float, const std::vector<WideString>& paths) {
     const int slot = ColumnAt(x);
     Highlight(slot, static_cast<int>(paths.size()));

@@ -37,6 +37,8 @@ class SlotPanels final : public IOverlay {
     void Draw(IGraphics& g) override;
     void OnRescale() override;
     WideString GetTooltip(float x, float y) const override;
+    // From the column under the pointer to slot 11.
+    int DropCapacity(float x, float y) const override;
     bool OnDragOver(float x, float y, const std::vector<WideString>& paths) override;
     void OnDragLeave() override;
     bool OnDrop(float x, float y, const std::vector<WideString>& paths) override;

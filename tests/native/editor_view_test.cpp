@@ -4,9 +4,16 @@
 #include "editor_recording_plugin.h"
 #include "framework/graphics/GraphicsPlugView.h"
 #include "framework/graphics/IControl.h"
+#include "framework/graphics/ICornerResizerControl.h"
+#include "framework/graphics/IGraphicsHeadless.h"
+#include "framework/graphics/IOverlay.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -128,4 +135,247 @@ TEST_F(ViewFixture, ThePluginOutlivesAnEditorWhoseCloseWasDeferred) {
     ui->OnMouseUp(72, 285, kLeft); // ends the edit, then frees the editor and with it the plug-in
     EXPECT_TRUE(destroyed);
     plugin = nullptr;
+}
+
+namespace {
+
+// A headless editor whose system reports a screen scale of the test's choosing (0: it does not say).
+class ScreenScaleHeadless final : public IGraphicsHeadless {
+  public:
+    ScreenScaleHeadless(::IPluginBase& plugin, const float& system)
+        : IGraphicsHeadless(plugin, 1024, 384, 60, 1.f, ""), mSystem(system) {}
+    float SystemScreenScale() override { return mSystem; }
+
+  private:
+    const float& mSystem;
+};
+
+struct ScreenScaleView : ViewFixture {
+    float system = 0.f;
+    ScreenScaleView() {
+        plugin->mMakeGraphicsFunc = [this] { return new ScreenScaleHeadless(*plugin, system); };
+    }
+};
+
+using Sizes = std::vector<std::pair<int, int>>;
+
+} // namespace
+
+TEST_F(ViewFixture, ARefusedResizeLeavesSizeAndScaleAsTheyWere) {
+    ASSERT_EQ(view->attached(&parent, GraphicsPlugView::kPlatformType), kResultOk);
+    IGraphics* ui = view->GetGraphics();
+    frame.refuse = true;
+    ui->OnMouseDown(1014, 374, kLeft);
+    ui->OnMouseDrag(1521, 561, 0, 0, kLeft);
+    ui->OnMouseUp(1521, 561, kLeft);
+    EXPECT_EQ(frame.requests, (Sizes{{1536, 576}}));
+    // While the host answers, the view reports the size it asked for, as hosts size their window by it.
+    EXPECT_EQ(frame.reportedWhileAsked, (Sizes{{1536, 576}}));
+    EXPECT_FLOAT_EQ(ui->GetDrawScale(), 1.f);
+    EXPECT_EQ(ui->GetSurface().width, 1024);
+    EXPECT_EQ(size(), std::make_pair(1024, 384));
+    EXPECT_FLOAT_EQ(plugin->mEditorScale, 1.f);
+    EXPECT_EQ(ui->GetCornerResizer()->GetRECT(), IRECT(1004, 364, 1024, 384));
+
+    // The host's own scale, refused as a size, changes nothing either until the next opening.
+    EXPECT_EQ(view->setContentScaleFactor(2.f), kResultOk);
+    EXPECT_EQ(frame.requests.back(), std::make_pair(2048, 768));
+    EXPECT_FLOAT_EQ(ui->GetScreenScale(), 1.f);
+    EXPECT_EQ(ui->GetSurface().width, 1024);
+    view->removed();
+    EXPECT_EQ(size(), std::make_pair(2048, 768));
+    ASSERT_EQ(view->attached(&parent, GraphicsPlugView::kPlatformType), kResultOk);
+    EXPECT_FLOAT_EQ(view->GetGraphics()->GetScreenScale(), 2.f);
+
+    // Granted, the same drag takes.
+    frame.refuse = false;
+    ui = view->GetGraphics();
+    ui->OnMouseDown(1014, 374, kLeft);
+    ui->OnMouseDrag(1521, 561, 0, 0, kLeft);
+    ui->OnMouseUp(1521, 561, kLeft);
+    EXPECT_EQ(frame.requests.back(), std::make_pair(3072, 1152));
+    EXPECT_FLOAT_EQ(ui->GetDrawScale(), 1.5f);
+    EXPECT_FLOAT_EQ(plugin->mEditorScale, 1.5f);
+    EXPECT_EQ(size(), std::make_pair(3072, 1152));
+
+    // Without a frame nothing can be asked: the size stays.
+    view->setFrame(nullptr);
+    ui->OnMouseDblClick(1020, 380, kLeft);
+    EXPECT_FLOAT_EQ(ui->GetDrawScale(), 1.5f);
+}
+
+TEST_F(ScreenScaleView, TheSystemsScaleWhereTheHostGivesNoneAndTheHostsWins) {
+    const struct {
+        const char* what;
+        float system;
+        float host; // 0: none given
+        bool refuse;
+        Sizes requests;
+        float screenScale;
+    } cases[] = {
+        {"the system's", 1.5f, 0.f, false, {{1536, 576}}, 1.5f},
+        {"the system's, refused", 1.5f, 0.f, true, {{1536, 576}}, 1.f},
+        {"the system does not say", 0.f, 0.f, false, {}, 1.f},
+        {"the host's wins", 1.5f, 1.f, false, {}, 1.f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        view->release();
+        view = new GraphicsPlugView(*plugin);
+        view->setFrame(&frame);
+        frame.requests.clear();
+        frame.refuse = c.refuse;
+        system = c.system;
+        if (c.host > 0.f) view->setContentScaleFactor(c.host);
+        ASSERT_EQ(view->attached(&parent, GraphicsPlugView::kPlatformType), kResultOk);
+        EXPECT_EQ(frame.requests, c.requests);
+        EXPECT_FLOAT_EQ(view->GetGraphics()->GetScreenScale(), c.screenScale);
+        view->removed();
+        // The next opening's size, asked before it opens.
+        EXPECT_EQ(size(), std::make_pair(static_cast<int>(1024 * c.screenScale),
+                                         static_cast<int>(384 * c.screenScale)));
+    }
+
+    // Followed while open (the window moved to another screen) until the host gives a scale.
+    frame.refuse = false;
+    view->release();
+    view = new GraphicsPlugView(*plugin);
+    view->setFrame(&frame);
+    system = 1.f;
+    ASSERT_EQ(view->attached(&parent, GraphicsPlugView::kPlatformType), kResultOk);
+    IGraphics* ui = view->GetGraphics();
+    system = 2.f;
+    ui->FollowSystemScreenScale();
+    EXPECT_FLOAT_EQ(ui->GetScreenScale(), 2.f);
+    EXPECT_EQ(ui->GetSurface().width, 2048);
+    EXPECT_EQ(view->setContentScaleFactor(1.25f), kResultOk);
+    system = 3.f;
+    ui->FollowSystemScreenScale();
+    EXPECT_FLOAT_EQ(ui->GetScreenScale(), 1.25f);
+    EXPECT_EQ(frame.requests, (Sizes{{2048, 768}, {1280, 480}}));
+}
+
+namespace {
+
+// Takes every file dropped on it, one after the other, telling the host of each, as the slot panels do.
+class TakingOverlay final : public IOverlay {
+  public:
+    explicit TakingOverlay(std::function<void()> tellHost) : mTellHost(std::move(tellHost)) {}
+    bool IsDirty() const override { return false; }
+    void TakeDirty(std::vector<IRECT>&) override {}
+    void Draw(IGraphics&) override {}
+    int DropCapacity(float, float) const override { return 12; }
+    bool OnDragOver(float, float, const std::vector<WideString>&) override { return true; }
+    bool OnDrop(float, float, const std::vector<WideString>& paths) override {
+        for (const WideString& path : paths) {
+            mTaken.push_back(path);
+            mTellHost();
+        }
+        return true;
+    }
+
+  private:
+    std::function<void()> mTellHost;
+    std::vector<WideString> mTaken;
+};
+
+// The host closes the editor and lets go of the view inside one of its calls, and the editor goes on
+// with whatever it was doing: under AddressSanitizer nothing may touch what was freed.
+struct ClosingHost : ViewFixture {
+    std::function<void()> dropTellsHost;
+    ClosingHost() {
+        plugin->mLayoutFunc = [this](IGraphics* g) {
+            layoutEditor(g);
+            g->AttachOverlay(std::make_unique<TakingOverlay>([this] {
+                if (dropTellsHost) dropTellsHost();
+            }));
+        };
+    }
+    void closeView() {
+        if (!view) return;
+        view->removed();
+        view->release();
+        view = nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(ClosingHost, ClosesTheEditorFromInsideAnyCallbackWithNothingUsedAfterItIsFreed) {
+    const std::vector<WideString> files = {u"a.wav", u"b.wav", u"c.wav"};
+    const struct {
+        const char* what;
+        const char* closeAtEvent; // or null: in the frame's resize request, or in a drop
+        std::function<void(ClosingHost&, IGraphics*)> act;
+    } cases[] = {
+        {"begin of an edit", "begin 1",
+         [](ClosingHost& t, IGraphics* ui) {
+             ui->OnMouseDown(72, 285, kLeft);
+             if (t.view) ui->OnMouseUp(72, 285, kLeft);
+         }},
+        {"perform on the press", "edit 13=1",
+         [](ClosingHost&, IGraphics* ui) { ui->OnMouseDown(70, 245, kLeft); }},
+        {"perform on the release", "edit 1=1",
+         [](ClosingHost& t, IGraphics* ui) {
+             ui->OnMouseDown(72, 285, kLeft);
+             if (t.view) ui->OnMouseUp(72, 285, kLeft);
+         }},
+        {"end of an edit", "end 1",
+         [](ClosingHost& t, IGraphics* ui) {
+             ui->OnMouseDown(72, 285, kLeft);
+             if (t.view) ui->OnMouseUp(72, 285, kLeft);
+         }},
+        {"double-click", "begin 13",
+         [](ClosingHost&, IGraphics* ui) { ui->OnMouseDblClick(70, 245, kLeft); }},
+        {"context menu", "menu 1",
+         [](ClosingHost&, IGraphics* ui) {
+             ui->OnMouseDown(72, 285, IMouseMod{false, true});
+         }},
+        {"resize request from the resizer", nullptr,
+         [](ClosingHost& t, IGraphics* ui) {
+             t.frame.whileAsked = [&t] { t.closeView(); };
+             ui->OnMouseDown(1014, 374, kLeft);
+             ui->OnMouseDrag(1521, 561, 0, 0, kLeft);
+         }},
+        {"resize request for the host's scale", nullptr,
+         [](ClosingHost& t, IGraphics*) {
+             t.frame.whileAsked = [&t] { t.closeView(); };
+             t.view->addRef();
+             GraphicsPlugView* view = t.view;
+             view->setContentScaleFactor(2.f);
+             view->release();
+         }},
+        {"drop", nullptr,
+         [&files](ClosingHost& t, IGraphics* ui) {
+             t.dropTellsHost = [&t] { t.closeView(); };
+             ui->OnDrop(100, 150, files);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        plugin->events.clear();
+        frame.whileAsked = nullptr;
+        dropTellsHost = nullptr;
+        if (!view) {
+            view = new GraphicsPlugView(*plugin);
+            view->setFrame(&frame);
+        }
+        ASSERT_EQ(view->attached(&parent, GraphicsPlugView::kPlatformType), kResultOk);
+        const std::string closeAt = c.closeAtEvent ? c.closeAtEvent : "";
+        plugin->onEvent = [&](const std::string& event) {
+            if (event == closeAt) closeView();
+        };
+        c.act(*this, view->GetGraphics());
+        plugin->onEvent = nullptr;
+        EXPECT_EQ(view, nullptr);
+        EXPECT_EQ(GetUI(*plugin), nullptr);
+        // A gesture that was begun is ended for the host.
+        const auto count = [&](const std::string& prefix) {
+            return std::count_if(plugin->events.begin(), plugin->events.end(),
+                                 [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
+        };
+        EXPECT_EQ(count("begin"), count("end"));
+    }
+    // The scale stays as it was: the resizes were never granted.
+    EXPECT_FLOAT_EQ(plugin->mEditorScale, 1.f);
 }

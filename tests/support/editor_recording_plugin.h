@@ -20,25 +20,29 @@ template <typename Base> class Recording : public Base {
     std::vector<std::string> events;
     // Runs inside the editor-side hook for changes from the user interface (the plug-in's commands).
     std::function<void(int paramIdx)> onUIChange;
+    // Runs inside the host's side of each event, once it is recorded (a host may close the editor there).
+    std::function<void(const std::string& event)> onEvent;
 
     void OnParamChangeUI(int paramIdx, EParamSource source) override {
         if (source == kUI && onUIChange) onUIChange(paramIdx);
     }
     bool PromptHostContextMenu(int paramIdx, float, float) override {
-        events.push_back("menu " + std::to_string(paramIdx));
+        record("menu " + std::to_string(paramIdx));
         return false;
     }
     using Base::SetParameterValueFromHost;
 
   protected:
     void InformHostOfParamChange(int paramIdx, double value) override {
-        events.push_back("edit " + std::to_string(paramIdx) + "=" + std::to_string(static_cast<int>(value)));
+        record("edit " + std::to_string(paramIdx) + "=" + std::to_string(static_cast<int>(value)));
     }
-    void BeginInformHostOfParamChange(int paramIdx) override {
-        events.push_back("begin " + std::to_string(paramIdx));
-    }
-    void EndInformHostOfParamChange(int paramIdx) override {
-        events.push_back("end " + std::to_string(paramIdx));
+    void BeginInformHostOfParamChange(int paramIdx) override { record("begin " + std::to_string(paramIdx)); }
+    void EndInformHostOfParamChange(int paramIdx) override { record("end " + std::to_string(paramIdx)); }
+
+  private:
+    void record(std::string event) {
+        events.push_back(event);
+        if (onEvent) onEvent(event);
     }
 };
 
@@ -53,11 +57,15 @@ class RecordingVST3Plugin final : public Recording<IPlugVST3> {
     bool* destroyed = nullptr;
 };
 
-// The host's frame around the view: records each size the view asks for and grants it. Not counted:
-// it outlives the views it is set on.
+// The host's frame around the view: records each size the view asks for and the size the view reports
+// meanwhile, and grants it unless told to refuse. Not counted: it outlives the views it is set on.
 class RecordingFrame final : public vst3::IPlugFrame {
   public:
     std::vector<std::pair<int, int>> requests;
+    std::vector<std::pair<int, int>> reportedWhileAsked; // the view's getSize inside each request
+    bool refuse = false;
+    // Runs inside each request, before the answer (a host may close the editor there).
+    std::function<void()> whileAsked;
 
     vst3::tresult PLUGIN_API queryInterface(const vst3::TUID, void** obj) override {
         *obj = nullptr;
@@ -67,6 +75,11 @@ class RecordingFrame final : public vst3::IPlugFrame {
     vst3::uint32 PLUGIN_API release() override { return 1; }
     vst3::tresult PLUGIN_API resizeView(vst3::IPlugView* view, vst3::ViewRect* size) override {
         requests.emplace_back(size->getWidth(), size->getHeight());
+        vst3::ViewRect reported{};
+        view->getSize(&reported);
+        reportedWhileAsked.emplace_back(reported.getWidth(), reported.getHeight());
+        if (whileAsked) whileAsked();
+        if (refuse) return vst3::kResultFalse;
         return view->onSize(size);
     }
 };

@@ -35,7 +35,6 @@ void operator delete(void* block, const std::nothrow_t&) noexcept {
 namespace {
 
 constexpr HRESULT kCancelled = HRESULT_FROM_WIN32(ERROR_CANCELLED);
-constexpr HRESULT kFolderRejected = static_cast<HRESULT>(0xFFFFFFFF);
 
 struct Seen {
     bool dialogShown = false;
@@ -44,6 +43,8 @@ struct Seen {
     std::vector<std::wstring> items;
     std::vector<std::wstring> itemsAfterTypeSwitch;
     bool anotherWindowAppeared = false; // e.g. a message box that the pick was refused
+    HWND owner = nullptr;
+    bool ownerEnabled = true;
 };
 
 struct Script {
@@ -73,6 +74,8 @@ class DialogDriver {
         waitUntil([&] { return returned() || (dialog = findOwnDialog()) != nullptr; });
         if (!dialog) return;
         seen_.dialogShown = true;
+        seen_.owner = GetWindow(dialog, GW_OWNER);
+        seen_.ownerEnabled = seen_.owner && IsWindowEnabled(seen_.owner);
         seen_.items = dialogItems(dialog, returned);
 
         HWND types = GetDlgItem(dialog, kFileTypeCombo);
@@ -147,9 +150,9 @@ struct Outcome {
     Seen seen;
 };
 
-Outcome choose(const Script& script) {
+Outcome choose(const Script& script, HWND owner = nullptr) {
     DialogDriver driver(script);
-    const HRESULT result = chooseSampleFile();
+    const HRESULT result = chooseSampleFile(owner);
     return {result, driver.finish()};
 }
 
@@ -275,14 +278,52 @@ TEST_F(FileChooserTest, APathWithoutSeparatorIsTakenWholeAsTheFolder) {
     EXPECT_TRUE(contains(outcome.seen.items, L"users"));
 }
 
-TEST_F(FileChooserTest, AFolderTheShellRejectsNeverShowsTheDialog) {
-    // Wine's shell refuses network paths as parsing names with E_INVALIDARG.
-    const std::wstring before = L"\\\\server\\share\\kick.wav";
-    lastChosenPath = before;
-    const Outcome outcome = choose({});
-    EXPECT_EQ(outcome.result, kFolderRejected);
-    EXPECT_FALSE(outcome.seen.dialogShown);
-    EXPECT_EQ(lastChosenPath, before);
+TEST_F(FileChooserTest, AnyFolderTheShellRejectsOpensTheDefaultLocation) {
+    const std::vector<std::wstring> defaultItems = defaultLocationItems();
+    ASSERT_FALSE(defaultItems.empty());
+    const std::wstring cases[] = {
+        L"\\\\server\\share\\kick.wav",                // Wine's shell refuses network paths with E_INVALIDARG
+        L"/home/someone/kit/kick.wav",                 // a project saved on Linux
+        (folder_ / "pick.wav" / "kick.wav").wstring(), // a file where the folder should be
+        L"Q:\\kit\\kick.wav",                          // a drive that is not there
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(::testing::Message() << "case " << i);
+        const std::wstring& before = cases[i];
+        lastChosenPath = before;
+        const Outcome outcome = choose({});
+        EXPECT_EQ(outcome.result, kCancelled);
+        EXPECT_EQ(outcome.seen.items, defaultItems);
+        EXPECT_EQ(lastChosenPath, before);
+    }
+}
+
+TEST_F(FileChooserTest, APathWrittenWithSlashesFindsItsFolder) {
+    EXPECT_EQ(directoryPart(L"C:/kit/drums/kick.wav"), L"C:\\kit\\drums");
+    EXPECT_EQ(directoryPart(L"C:\\kit/kick.wav"), L"C:\\kit");
+    EXPECT_EQ(directoryPart(L"/home/kit/kick.wav"), L"\\home\\kit");
+    EXPECT_EQ(directoryPart(L"kick.wav"), L"kick.wav");
+
+    std::wstring slashed = (folder_ / "current.wav").wstring();
+    for (wchar_t& c : slashed)
+        if (c == L'\\') c = L'/';
+    lastChosenPath = slashed;
+    const Outcome outcome = choose({0, L"pick.wav"});
+    EXPECT_EQ(outcome.result, S_OK);
+    EXPECT_TRUE(listsFile(outcome.seen.items, L"pick.wav"));
+    EXPECT_EQ(lastChosenPath, (folder_ / "pick.wav").wstring());
+}
+
+TEST_F(FileChooserTest, TheOwnerIsDisabledWhileTheDialogIsOpen) {
+    HWND owner = CreateWindowExW(0, L"STATIC", L"host", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(owner, nullptr);
+    const Outcome outcome = choose({}, owner);
+    EXPECT_EQ(outcome.result, kCancelled);
+    EXPECT_EQ(outcome.seen.owner, owner);
+    EXPECT_FALSE(outcome.seen.ownerEnabled);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    DestroyWindow(owner);
 }
 
 TEST_F(FileChooserTest, WithoutComOnTheThreadTheDialogIsNotCreated) {

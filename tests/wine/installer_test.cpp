@@ -2,7 +2,9 @@
 // 64-bit Common Files VST3 folder and registers its uninstaller; the installed host program renders a note
 // through the installed bundle bit-exact; installing over an earlier and over the same version gives the
 // same installation; the registered silent uninstall leaves no file, folder or key of ours behind, and
-// nothing else in Program Files, ProgramData or the registry's software keys changed.
+// nothing else in Program Files, ProgramData or the registry's software keys changed; while another
+// process holds the installed plug-in loaded, installing and uninstalling end with code 32 and change
+// nothing.
 #include "platform/WideString.h"
 #include "testing/ChildProcess.h"
 #include "testing/PluginTestSupport.h"
@@ -227,6 +229,47 @@ std::set<std::wstring> softwareKeys() {
     return all;
 }
 
+// Another process holding modules loaded, as a host holds the plug-in, until this is destroyed.
+class ModuleHolder {
+  public:
+    explicit ModuleHolder(const std::vector<std::wstring>& modules) {
+        const std::wstring tag = std::to_wstring(GetCurrentProcessId());
+        const std::wstring heldName = L"TessivarTestHeld-" + tag, releaseName = L"TessivarTestRelease-" + tag;
+        held_ = CreateEventW(nullptr, TRUE, FALSE, heldName.c_str());
+        release_ = CreateEventW(nullptr, TRUE, FALSE, releaseName.c_str());
+        std::wstring commandLine =
+            quoted(wide(programFolder()) + L"hold_module.exe") + L" " + heldName + L" " + releaseName;
+        for (const std::wstring& module : modules)
+            commandLine += L" " + quoted(module);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
+        if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                            &startup, &process))
+            return;
+        CloseHandle(process.hThread);
+        process_ = process.hProcess;
+        const HANDLE either[] = {held_, process_};
+        holding_ = WaitForMultipleObjects(2, either, FALSE, 60 * 1000) == WAIT_OBJECT_0;
+    }
+    ~ModuleHolder() {
+        SetEvent(release_);
+        if (process_) {
+            WaitForSingleObject(process_, 60 * 1000);
+            CloseHandle(process_);
+        }
+        CloseHandle(held_);
+        CloseHandle(release_);
+    }
+    ModuleHolder(const ModuleHolder&) = delete;
+    ModuleHolder& operator=(const ModuleHolder&) = delete;
+    bool holding() const { return holding_; }
+
+  private:
+    HANDLE held_ = nullptr, release_ = nullptr, process_ = nullptr;
+    bool holding_ = false;
+};
+
 const std::set<std::wstring> kBundleFiles = {
     L"\\Contents\\x86_64-win\\Tessivar.vst3",
     L"\\Contents\\x86_64-win\\sndfile.dll",
@@ -401,4 +444,34 @@ TEST_F(Installer, UninstallKeepsWhatOthersPutBesideIt) {
     // Only the user's file, in the folders that hold it.
     EXPECT_EQ(filesUnder(installFolder_), std::set<std::wstring>{L"\\demo\\my render.wav"});
     EXPECT_EQ(snapshot(installFolder_).size(), 2u);
+}
+
+TEST_F(Installer, WhileAHostHoldsThePluginInstallAndUninstallChangeNothing) {
+    ASSERT_EQ(install(currentInstaller()), 0);
+    {
+        const ModuleHolder host({bundle_ + L"\\Contents\\x86_64-win\\" TESSIVAR_PRODUCT_NAME L".vst3"});
+        ASSERT_TRUE(host.holding());
+        const Tree bundleBefore = snapshot(bundle_), programBefore = snapshot(installFolder_);
+        const std::set<std::wstring> keysBefore = softwareKeys();
+        const auto expectUnchanged = [&](const char* what) {
+            EXPECT_EQ(snapshot(bundle_), bundleBefore) << what;
+            EXPECT_EQ(snapshot(installFolder_), programBefore) << what;
+            EXPECT_EQ(softwareKeys(), keysBefore) << what;
+            EXPECT_EQ(registryString(L"DisplayVersion"), L"" TESSIVAR_VERSION) << what;
+        };
+        EXPECT_EQ(install(currentInstaller()), 32);
+        expectUnchanged("the same version");
+        EXPECT_EQ(install(earlierInstaller()), 32);
+        expectUnchanged("an earlier version");
+        // Run in place, as an installer runs it, the uninstaller's exit code is its own.
+        EXPECT_EQ(runToTheEnd(quoted(installFolder_ + L"\\Uninstall.exe") + L" /S _?=" + installFolder_), 32);
+        expectUnchanged("the uninstaller");
+        uninstallSilently();
+        expectUnchanged("Apps & Features' silent uninstall");
+    }
+    // Once the host has let go, everything goes.
+    ASSERT_EQ(uninstallSilently(), 0);
+    EXPECT_FALSE(uninstallKeyExists(KEY_WOW64_64KEY));
+    EXPECT_FALSE(exists(bundle_));
+    EXPECT_FALSE(exists(installFolder_));
 }

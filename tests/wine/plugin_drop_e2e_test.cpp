@@ -127,3 +127,20 @@ TEST_F(PluginDrop, FoldersAndDataThatAreNotFilesAreRefused) {
     EXPECT_EQ(instance_->componentHandler().dirtyMarks(), 0);
     EXPECT_EQ(playSlot(), leftOf(samples_[1]));
 }
+
+TEST_F(PluginDrop, OnlyTheFilesADropUsesAreLookedAt) {
+    // Dropped on slot 10, only the first two are used: a folder and a missing file after them do not
+    // refuse the drop. Dropped on slot 9, the folder is the third file used and refuses it.
+    const std::vector<std::wstring> files = {native(kitFile(0)), native(kitFile(2)), native(kit_),
+                                             native(kitFile(7))};
+    EXPECT_EQ(drop(files, panelCentre(9)).dropped, static_cast<DWORD>(DROPEFFECT_NONE));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(slotPath(9), "");
+    const DragResult result = drop(files, panelCentre(10));
+    EXPECT_EQ(result.entered, static_cast<DWORD>(DROPEFFECT_COPY));
+    EXPECT_EQ(result.dropped, static_cast<DWORD>(DROPEFFECT_COPY));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(slotPath(10), kitFile(0));
+    EXPECT_EQ(slotPath(11), kitFile(2));
+    EXPECT_EQ(instance_->componentHandler().dirtyMarks(), 2);
+}

@@ -4,30 +4,32 @@
 
 #include <shellapi.h>
 
-std::vector<WideString> droppedFiles(IDataObject* data) {
+#include <algorithm>
+
+std::vector<WideString> droppedNames(IDataObject* data) {
     if (!data) return {};
     FORMATETC format{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
     STGMEDIUM medium{};
     if (data->GetData(&format, &medium) != S_OK) return {};
-    std::vector<WideString> paths;
+    std::vector<WideString> names;
     auto drop = static_cast<HDROP>(medium.hGlobal);
     const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
-        std::wstring path(DragQueryFileW(drop, i, nullptr, 0), L'\0');
-        if (path.empty() || DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size() + 1)) == 0) {
-            paths.clear();
+        std::wstring name(DragQueryFileW(drop, i, nullptr, 0), L'\0');
+        if (name.empty() || DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size() + 1)) == 0) {
+            names.clear();
             break;
         }
-        // A folder, or a name that is no file on disk, refuses the whole drag.
-        const DWORD attributes = GetFileAttributesW(path.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            paths.clear();
-            break;
-        }
-        paths.emplace_back(path.begin(), path.end());
+        names.emplace_back(name.begin(), name.end());
     }
     ReleaseStgMedium(&medium);
-    return paths;
+    return names;
+}
+
+bool isFileOnDisk(const WideString& path) {
+    const std::wstring name(path.begin(), path.end());
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 FileDropTarget::FileDropTarget(IGraphics& graphics, HWND window) : mGraphics(&graphics), mWindow(window) {}
@@ -51,21 +53,42 @@ IFACEMETHODIMP_(ULONG) FileDropTarget::Release() {
     return mReferences.release([this] { delete this; });
 }
 
+bool FileDropTarget::ExamineFirst(size_t count) {
+    for (; mExamined < count && !mRefused; ++mExamined)
+        mRefused = !isFileOnDisk(mNames[mExamined]);
+    return !mRefused;
+}
+
 DWORD FileDropTarget::Answer(POINTL point, DWORD allowed, bool drop) {
     // A copy, or a link where the source offers no copy; never a move, which would delete the file.
     const DWORD effect = (allowed & DROPEFFECT_COPY) ? DROPEFFECT_COPY : allowed & DROPEFFECT_LINK;
-    if (!mGraphics || mPaths.empty() || effect == DROPEFFECT_NONE) return DROPEFFECT_NONE;
+    if (!mGraphics || mNames.empty() || effect == DROPEFFECT_NONE) return DROPEFFECT_NONE;
     POINT client{point.x, point.y};
     ScreenToClient(mWindow, &client);
     const float scale = mGraphics->GetTotalScale();
     const float x = static_cast<float>(client.x) / scale, y = static_cast<float>(client.y) / scale;
-    const bool taken = drop ? mGraphics->OnDrop(x, y, mPaths) : mGraphics->OnDragOver(x, y, mPaths);
+    // Only the files a drop here would take are looked at on disk, each once in a drag.
+    const size_t used =
+        std::min(mNames.size(), static_cast<size_t>(std::max(0, mGraphics->DropCapacity(x, y))));
+    if (used == 0 || !ExamineFirst(used)) {
+        mGraphics->OnDragLeave();
+        return DROPEFFECT_NONE;
+    }
+    const std::vector<WideString> paths(mNames.begin(), mNames.begin() + static_cast<long>(used));
+    // A drop may close the editor: nothing of it is touched afterwards.
+    const bool taken = drop ? mGraphics->OnDrop(x, y, paths) : mGraphics->OnDragOver(x, y, paths);
     return taken ? effect : DROPEFFECT_NONE;
+}
+
+void FileDropTarget::Begin(IDataObject* data) {
+    mNames = droppedNames(data);
+    mExamined = 0;
+    mRefused = false;
 }
 
 IFACEMETHODIMP FileDropTarget::DragEnter(IDataObject* data, DWORD, POINTL point, DWORD* effect) {
     if (!effect) return E_INVALIDARG;
-    mPaths = droppedFiles(data);
+    Begin(data);
     *effect = Answer(point, *effect, false);
     return S_OK;
 }
@@ -77,16 +100,18 @@ IFACEMETHODIMP FileDropTarget::DragOver(DWORD, POINTL point, DWORD* effect) {
 }
 
 IFACEMETHODIMP FileDropTarget::DragLeave() {
-    mPaths.clear();
+    mNames.clear();
     if (mGraphics) mGraphics->OnDragLeave();
     return S_OK;
 }
 
 IFACEMETHODIMP FileDropTarget::Drop(IDataObject* data, DWORD, POINTL point, DWORD* effect) {
     if (!effect) return E_INVALIDARG;
-    mPaths = droppedFiles(data);
+    // A drop may close the editor, which lets go of this target: it stays until this call returns.
+    AddRef();
+    if (mNames.empty()) Begin(data); // a drop without an enter
     *effect = Answer(point, *effect, true);
-    if (*effect == DROPEFFECT_NONE && mGraphics) mGraphics->OnDragLeave();
-    mPaths.clear();
+    mNames.clear();
+    Release();
     return S_OK;
 }

@@ -1,7 +1,9 @@
 #pragma once
-// The editor window's drop target: files dragged from the file manager (CF_HDROP). Folders and data that
-// are not files are refused with the no-drop cursor; files go to the graphics context, which says where
-// they are taken (and shows it), in logical pixels. A drop copies (it never asks the source to move).
+// The editor window's drop target: files dragged from the file manager (CF_HDROP). Only the files that a
+// drop at the pointer would take (the graphics context says how many) are looked at on disk, each once in
+// a drag; a folder or a name that is no file among them, or data that are not files, are refused with
+// the no-drop cursor. Files go to the graphics context, which says where they are taken (and shows it),
+// in logical pixels. A drop copies (it never asks the source to move).
 //
 // A COM object of the window's thread: OLE calls it on the UI thread. [UI] throughout.
 #include "platform/WideString.h"
@@ -38,15 +40,24 @@ class FileDropTarget final : public IDropTarget {
   private:
     ~FileDropTarget() = default; // only Release deletes
 
+    // A new drag: its names, none looked at yet.
+    void Begin(IDataObject* data);
+    // Looks at the first `count` names on disk (those not looked at yet); false once one is no file.
+    bool ExamineFirst(size_t count);
     // Where the graphics context would take the files of this drag at `point`; the effect to answer.
     DWORD Answer(POINTL point, DWORD allowed, bool drop);
 
     vst3::ReferenceCount mReferences;
     IGraphics* mGraphics;
     HWND mWindow;
-    std::vector<WideString> mPaths; // of the drag under way; empty when it is refused
+    // The drag under way: its names, how many of the first ones were looked at, whether one was no file.
+    std::vector<WideString> mNames;
+    size_t mExamined = 0;
+    bool mRefused = false;
 };
 
-// The files a data object carries as CF_HDROP, in order; empty when it carries something else, or any
-// folder or anything that is not a file.
-std::vector<WideString> droppedFiles(IDataObject* data);
+// The names a data object carries as CF_HDROP, in order, as they are (nothing is looked at on disk); empty
+// when it carries something else.
+std::vector<WideString> droppedNames(IDataObject* data);
+// Whether the path names a file (not a folder) that exists.
+bool isFileOnDisk(const WideString& path);

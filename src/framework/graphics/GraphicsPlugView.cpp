@@ -44,7 +44,7 @@ tresult PLUGIN_API GraphicsPlugView::attached(void* parent, FIDString type) {
         std::unique_ptr<IGraphics> graphics(mPlugin.mMakeGraphicsFunc());
         if (!graphics) return kResultFalse;
         graphics->HoldUntilDestroyed(pluginReference(mPlugin));
-        graphics->SetScreenScale(mContentScale);
+        if (mContentScaleFromHost) graphics->SetScreenScale(mContentScale);
         graphics->SetHostFrame(mFrame);
         graphics->SetHostResizeFunc(
             [this](int width, int height) { return askFrameToResize(width, height); });
@@ -54,6 +54,8 @@ tresult PLUGIN_API GraphicsPlugView::attached(void* parent, FIDString type) {
         }
         mGraphics = std::move(graphics);
         mPlugin.SetOpenEditorView(this);
+        // Without the host's scale, the screen's (which asks the host for room, and may see it close).
+        mGraphics->FollowSystemScreenScale();
         return kResultOk;
     });
 }
@@ -67,6 +69,8 @@ tresult PLUGIN_API GraphicsPlugView::removed() {
 void GraphicsPlugView::close() {
     if (!mGraphics) return;
     mPlugin.SetOpenEditorView(nullptr);
+    // The screen's scale stays for the size of the next opening.
+    if (!mContentScaleFromHost) mContentScale = mGraphics->GetScreenScale();
     // A context that outlives this call (its close deferred) must not reach this view any more.
     mGraphics->SetHostResizeFunc(nullptr);
     IGraphics::Dispose(std::move(mGraphics));
@@ -83,6 +87,8 @@ tresult PLUGIN_API GraphicsPlugView::onKeyUp(char16, int16, int16) {
 }
 
 ViewRect GraphicsPlugView::currentSize() const {
+    // While the host answers a request, the size asked for (hosts ask for it to size their window).
+    if (mAsking) return mAsked;
     if (mGraphics) return {0, 0, mGraphics->WindowWidth(), mGraphics->WindowHeight()};
     // Not open: the size the next opening will have.
     const float scale = mPlugin.mEditorScale * mContentScale;
@@ -124,17 +130,24 @@ tresult PLUGIN_API GraphicsPlugView::checkSizeConstraint(ViewRect* rect) {
 
 tresult PLUGIN_API GraphicsPlugView::setContentScaleFactor(ScaleFactor factor) {
     if (!(factor > 0.f) || !std::isfinite(factor)) return kInvalidArgument;
+    mContentScaleFromHost = true;
     mContentScale = factor;
     if (mGraphics)
         return withoutExceptions([&] {
-            mGraphics->SetScreenScale(factor);
+            mGraphics->SetScreenScale(factor); // may close the editor
             return kResultOk;
         });
     return kResultOk;
 }
 
 bool GraphicsPlugView::askFrameToResize(int width, int height) {
-    if (!mFrame) return false;
+    if (!mFrame || mAsking) return false;
     ViewRect size{0, 0, width, height};
-    return mFrame->resizeView(this, &size) == kResultOk;
+    addRef(); // the host may let go of the view while it answers
+    mAsking = true;
+    mAsked = size;
+    const bool granted = mFrame->resizeView(this, &size) == kResultOk;
+    mAsking = false;
+    release();
+    return granted;
 }

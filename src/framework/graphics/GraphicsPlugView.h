@@ -2,8 +2,10 @@
 // The editor as a VST3 view: the host attaches it to its window (platform type "HWND" on Windows,
 // "X11EmbedWindowID" on Linux, where the host's frame also lends its run loop), and the view
 // opens a new graphics context there for each attachment and closes it when removed. Its size is the
-// editor's logical size times the draw scale times the host's content scale; the host cannot resize
-// it, but the editor's corner resizer asks the host's frame for a new size.
+// editor's logical size times the draw scale times the screen scale: the host's content scale, or where
+// the host gives none the system's. The host cannot resize it, but the editor asks the host's frame for
+// each new size (the corner resizer, a new screen scale) and changes only when the host grants it; a
+// view without a frame keeps its size.
 //
 // The view holds a reference to the plug-in for its own life, and hands one to a context whose close
 // is deferred (see IGraphics::Dispose). Threads: [UI] throughout, but reference counting [any].
@@ -68,6 +70,9 @@ class GraphicsPlugView final : public vst3::IPlugView, public vst3::IPlugViewCon
     vst3::ReferenceCount mReferences;
     IPlugVST3& mPlugin;
     vst3::IPlugFrame* mFrame = nullptr; // not counted: the host keeps it alive while it is set
-    float mContentScale = 1.f;
+    float mContentScale = 1.f;          // the host's, or the screen's at the last close
+    bool mContentScaleFromHost = false;
+    bool mAsking = false; // inside the frame's resizeView, for mAsked
+    vst3::ViewRect mAsked;
     std::unique_ptr<IGraphics> mGraphics;
 };

@@ -9,23 +9,6 @@
 #include <cmath>
 #include <utility>
 
-// Counts the mouse handlers on the stack. Must be the first local of every mouse entry point: when the
-// last one returns after the context was disposed, it frees the context and nothing may follow.
-class IGraphics::HandlerScope {
-  public:
-    explicit HandlerScope(IGraphics& graphics) : mGraphics(graphics) { ++mGraphics.mHandlerDepth; }
-    ~HandlerScope() {
-        if (--mGraphics.mHandlerDepth > 0 || !mGraphics.mDisposed) return;
-        mGraphics.AbandonGesture();
-        delete &mGraphics;
-    }
-    HandlerScope(const HandlerScope&) = delete;
-    HandlerScope& operator=(const HandlerScope&) = delete;
-
-  private:
-    IGraphics& mGraphics;
-};
-
 namespace {
 
 // "btnUp.png" drawn for scale 2 is "btnUp@2x.png".
@@ -38,6 +21,12 @@ std::string ScaledFileName(const std::string& fileName, int scale) {
 }
 
 } // namespace
+
+IGraphics::HandlerScope::~HandlerScope() {
+    if (--mGraphics.mHandlerDepth > 0 || !mGraphics.mDisposed) return;
+    mGraphics.AbandonGesture();
+    delete &mGraphics;
+}
 
 IGraphics::IGraphics(IPluginBase& delegate, int w, int h, int fps, float scale)
     : mDelegate(delegate), mWidth(w), mHeight(h), mFPS(fps), mDrawScale(scale), mMinScale(scale / 2.f),
@@ -58,24 +47,34 @@ void IGraphics::Resize(int w, int h, float scale) {
     if (w <= 0 || h <= 0 || !(scale > 0.f)) return;
     scale = std::clamp(scale, mMinScale, mMaxScale);
     if (w == mWidth && h == mHeight && scale == mDrawScale) return;
-    mWidth = w, mHeight = h, mDrawScale = scale;
-    mDelegate.mEditorWidth = w, mDelegate.mEditorHeight = h, mDelegate.mEditorScale = scale;
-    OnScaleChanged();
-    if (mLayoutOnResize && mDelegate.mLayoutFunc) mDelegate.mLayoutFunc(this);
-    if (mOpen) {
-        PlatformResize();
-        NotifyHostOfResize();
-    }
+    ChangeSize(w, h, scale, mScreenScale);
 }
 
 void IGraphics::SetScreenScale(float scale) {
-    if (!(scale > 0.f) || scale == mScreenScale) return;
-    mScreenScale = scale;
-    OnScaleChanged();
-    if (mOpen) {
-        PlatformResize();
-        NotifyHostOfResize();
+    if (!(scale > 0.f)) return;
+    mScreenScaleFromHost = true;
+    if (scale != mScreenScale) ChangeSize(mWidth, mHeight, mDrawScale, scale);
+}
+
+void IGraphics::FollowSystemScreenScale() {
+    if (mScreenScaleFromHost) return;
+    const float scale = SystemScreenScale();
+    if (scale > 0.f && scale != mScreenScale) ChangeSize(mWidth, mHeight, mDrawScale, scale);
+}
+
+void IGraphics::ChangeSize(int w, int h, float drawScale, float screenScale) {
+    HandlerScope scope(*this); // the host may close the editor while it answers
+    if (mOpen && mHostResizeFunc) {
+        const float total = drawScale * screenScale;
+        const auto ask = mHostResizeFunc; // a close while the host answers drops the original
+        if (!ask(static_cast<int>(std::lround(w * total)), static_cast<int>(std::lround(h * total)))) return;
+        if (!mOpen) return;
     }
+    mWidth = w, mHeight = h, mDrawScale = drawScale, mScreenScale = screenScale;
+    mDelegate.mEditorWidth = w, mDelegate.mEditorHeight = h, mDelegate.mEditorScale = drawScale;
+    OnScaleChanged();
+    if (mLayoutOnResize && mDelegate.mLayoutFunc) mDelegate.mLayoutFunc(this);
+    if (mOpen) PlatformResize();
 }
 
 void IGraphics::OnScaleChanged() {
@@ -86,10 +85,6 @@ void IGraphics::OnScaleChanged() {
         control->OnRescale();
     if (mOverlay) mOverlay->OnRescale();
     mAllDirty = true;
-}
-
-void IGraphics::NotifyHostOfResize() {
-    if (mHostResizeFunc) mHostResizeFunc(WindowWidth(), WindowHeight());
 }
 
 // --- Resources ---

@@ -7,9 +7,10 @@
 // times the draw scale (set by the corner resizer) times the screen scale (given by the host).
 //
 // Lifetime: the embedding view creates a context for each opening of the editor and ends it with
-// Dispose. A mouse handler may run a modal loop (a file dialog), during which the host can close the
-// editor: Dispose then closes the window and detaches from the plug-in at once, but frees the context
-// only once the outermost handler has returned.
+// Dispose. The host can close the editor from inside any call that reaches it from here (a parameter's
+// begin, perform or end of an edit, its context menu, a request for a new size) and from inside a modal
+// loop that a handler runs (a file dialog): Dispose then closes the window and detaches from the plug-in
+// at once, but frees the context only once the outermost handler or call out has returned.
 //
 // Threads: everything here is [UI].
 #include "FontFace.h"
@@ -52,15 +53,21 @@ class IGraphics : public IEditorConnection {
     // The window's size in its own pixels.
     int WindowWidth() const;
     int WindowHeight() const;
-    // New logical size and draw scale (clamped to the limits). The window follows, the plug-in keeps
-    // the values for the next opening, and an open editor asks its host for the new window size.
+    // New logical size and draw scale (clamped to the limits). An open editor asks its host for the new
+    // window size first: only when the host makes room does anything change (the window, the plug-in's
+    // values for the next opening); a refusal leaves size and scale as they were.
     void Resize(int w, int h, float scale);
-    // The host's scale of the screen under the editor (1 = 96 dpi).
+    // The host's scale of the screen under the editor (1 = 96 dpi); as Resize, an open editor changes
+    // only when its host takes the new size. From then on the host's scale wins over the system's.
     void SetScreenScale(float scale);
     // [UI] The scale of the screen under the editor as the system reports it (1 = 96 dpi), for hosts
     // that never give one; 0 when the system does not say.
     virtual float SystemScreenScale() { return 0.f; }
-    // [UI] Asked, with the new window size, to make room for it in the host; returns whether it did.
+    // Takes the system's screen scale (as SetScreenScale) unless the host gave one: once the window is
+    // open, and whenever the system says the scale changed (the window moved to another screen).
+    void FollowSystemScreenScale();
+    // [UI] Asked, with the new window size, to make room for it in the host; returns whether it did. It
+    // may close the editor before it returns.
     void SetHostResizeFunc(std::function<bool(int, int)> func) { mHostResizeFunc = std::move(func); }
     // Keeps something alive (a reference to the plug-in) until this context is freed, which a deferred
     // close can put off beyond the life of whoever created the context.
@@ -134,9 +141,13 @@ class IGraphics : public IEditorConnection {
 
     // --- Tooltips and files dragged onto the editor, in logical pixels (handed to the overlay) ---
     WideString GetTooltip(float x, float y) const;
+    // How many of the files dragged over (x, y) a drop there would take (the first ones): a drag hands
+    // over and has looked at no more than these.
+    int DropCapacity(float x, float y) const;
     // Files dragged over (x, y): whether a drop there takes them. Folders never reach this.
     bool OnDragOver(float x, float y, const std::vector<WideString>& paths);
     void OnDragLeave();
+    // A drop may close the editor (each file taken tells the host).
     bool OnDrop(float x, float y, const std::vector<WideString>& paths);
 
     // --- Drawing ---
@@ -174,11 +185,26 @@ class IGraphics : public IEditorConnection {
     virtual void PlatformResize() {}
 
   private:
-    class HandlerScope;
+    // Counts the handlers and calls out on the stack. Must be the first local of every mouse entry point
+    // and of every call that can reach the host: when the last one returns after the context was
+    // disposed, it frees the context and nothing may follow.
+    class HandlerScope {
+      public:
+        explicit HandlerScope(IGraphics& graphics) : mGraphics(graphics) { ++mGraphics.mHandlerDepth; }
+        ~HandlerScope();
+        HandlerScope(const HandlerScope&) = delete;
+        HandlerScope& operator=(const HandlerScope&) = delete;
+
+      private:
+        IGraphics& mGraphics;
+    };
+
     void CloseWindow();
     void AbandonGesture();
+    // Asks the host (when open) and applies; nothing may follow a call of it in a context that a host's
+    // answer can have closed.
+    void ChangeSize(int w, int h, float drawScale, float screenScale);
     void OnScaleChanged();
-    void NotifyHostOfResize();
     PixelRect ToWindowPixels(const IRECT& r) const; // rounded edges: where a control draws
     PixelRect Covering(const IRECT& r) const;       // every window pixel the rectangle touches
     void Paint(const PixelRect& clip);
@@ -189,6 +215,7 @@ class IGraphics : public IEditorConnection {
     int mWidth, mHeight, mFPS;
     float mDrawScale, mMinScale, mMaxScale;
     float mScreenScale = 1.f;
+    bool mScreenScaleFromHost = false;
     std::function<bool(int, int)> mHostResizeFunc;
     bool mLayoutOnResize = false;
 
@@ -212,7 +239,7 @@ class IGraphics : public IEditorConnection {
     uint64_t mPaintCount = 0;
 
     bool mOpen = false;
-    int mHandlerDepth = 0;  // mouse handlers running (nested through modal loops)
+    int mHandlerDepth = 0;  // handlers and calls out running (nested through modal loops)
     bool mDisposed = false; // freed when the last handler returns
 };
 

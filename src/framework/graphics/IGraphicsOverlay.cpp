@@ -17,6 +17,10 @@ WideString IGraphics::GetTooltip(float x, float y) const {
     return mOverlay ? mOverlay->GetTooltip(x, y) : WideString();
 }
 
+int IGraphics::DropCapacity(float x, float y) const {
+    return mOverlay ? mOverlay->DropCapacity(x, y) : 0;
+}
+
 bool IGraphics::OnDragOver(float x, float y, const std::vector<WideString>& paths) {
     return mOverlay && !paths.empty() && mOverlay->OnDragOver(x, y, paths);
 }
@@ -26,5 +30,6 @@ void IGraphics::OnDragLeave() {
 }
 
 bool IGraphics::OnDrop(float x, float y, const std::vector<WideString>& paths) {
+    HandlerScope scope(*this);
     return mOverlay && !paths.empty() && mOverlay->OnDrop(x, y, paths);
 }

@@ -15,6 +15,24 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"TessivarEditorWindow";
 constexpr UINT_PTR kTooltipTimer = 2;
+// The screen's scale changed: a top-level window hears it as WM_DPICHANGED, a child of a host that is
+// aware of each monitor's scale as WM_DPICHANGED_AFTERPARENT.
+constexpr UINT kDpiChanged = 0x02E0, kDpiChangedAfterParent = 0x02E3;
+constexpr float kDefaultDpi = 96.f;
+
+// The scale of the screen under the window, as the process sees it (Windows 10 1607 on; 96 dpi for a host
+// that is not aware of scales at all); 0 where the system cannot say.
+float windowScale(HWND hwnd) {
+    using GetDpiForWindowFunc = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFunc>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    const UINT dpi = hwnd && getDpiForWindow ? getDpiForWindow(hwnd) : 0;
+    return static_cast<float>(dpi) / kDefaultDpi;
+}
+
+int tooltipWidth(float screenScale) {
+    return static_cast<int>(kTooltipMaxWidth * (screenScale > 1.f ? screenScale : 1.f));
+}
 
 // Windows of our class that exist. A DLL's window classes survive its unloading, so the class is
 // registered with the first window and unregistered with the last.
@@ -173,6 +191,11 @@ LRESULT IGraphicsWin::Platform::Handle(IGraphicsWin& g, HWND hwnd, UINT msg, WPA
         if (!g.mReleasingCapture && reinterpret_cast<HWND>(lParam) != hwnd && g.GetCapturedControl())
             g.OnMouseUp(g.mLastX, g.mLastY, IMouseMod{true});
         return 0;
+    case kDpiChanged:
+    case kDpiChangedAfterParent:
+        // Followed unless the host gives the scale; the host's answer may close the editor.
+        g.FollowSystemScreenScale();
+        return 0;
     case WM_DESTROY:
         // Also when the host destroys its window first: the drop target must go while the window exists.
         g.ReleaseWindowParts();
@@ -219,8 +242,7 @@ void* IGraphicsWin::PlatformOpenWindow(void* parent) {
     mWnd = hwnd;
     mHoldsClass = true;
     CreateBackBuffer();
-    mTooltip.Create(hwnd, codeModule(),
-                    static_cast<int>(kTooltipMaxWidth * (GetScreenScale() > 1.f ? GetScreenScale() : 1.f)));
+    mTooltip.Create(hwnd, codeModule(), tooltipWidth(GetScreenScale()));
     RegisterDropTarget();
     SetTimer(hwnd, kFrameTimer, static_cast<UINT>(1000 / (FPS() > 0 ? FPS() : 60)), nullptr);
     return hwnd;
@@ -250,6 +272,15 @@ void IGraphicsWin::PlatformResize() {
     SetWindowPos(static_cast<HWND>(mWnd), nullptr, 0, 0, WindowWidth(), WindowHeight(),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     CreateBackBuffer();
+    mTooltip.SetMaxWidth(tooltipWidth(GetScreenScale()));
+}
+
+void* IGraphicsWin::DialogOwner() const {
+    return mWnd ? GetAncestor(static_cast<HWND>(mWnd), GA_ROOT) : nullptr;
+}
+
+float IGraphicsWin::SystemScreenScale() {
+    return windowScale(static_cast<HWND>(mWnd));
 }
 
 void IGraphicsWin::CreateBackBuffer() {

@@ -7,7 +7,7 @@
 // press), and every event is handed over in logical pixels. The context's tooltips show in a tooltip
 // window after the pointer rests; files dragged from the file manager reach it through a drop target
 // registered while the window is open. Bitmaps and fonts are resources of the module set with
-// SetWinModuleHandle.
+// SetWinModuleHandle. Where the host gives no scale, the window takes its monitor's and follows it.
 //
 // The only place where the editor calls the window APIs. Threads: [UI] throughout.
 #include "IGraphics.h"
@@ -26,10 +26,16 @@ class IGraphicsWin final : public IGraphics {
     // The module whose resources hold the bitmaps and fonts; null: the program's own.
     void SetWinModuleHandle(void* instance) { mInstance = instance; }
     void* GetWindow() const { return mWnd; }
+    // The top-level window that holds the open editor (the host's), which owns a dialog of ours; null
+    // while the window is closed.
+    void* DialogOwner() const;
     // Blits to the window so far.
     unsigned long long BlitCount() const { return mBlits; }
     // Whether files can be dropped on the open window (OLE's drag and drop is set up on this thread).
     bool TakesDrops() const { return mDropTarget != nullptr; }
+    // The scale of the monitor under the open window as the host's process sees it (its awareness of
+    // scales is the host's to choose); followed when the window hears that it changed.
+    float SystemScreenScale() override;
 
     struct Platform; // the window procedure's side
 

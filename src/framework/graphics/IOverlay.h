@@ -30,7 +30,13 @@ class IOverlay {
         return {};
     }
 
-    // Files (never folders) dragged over (x, y): whether a drop there would take them.
+    // How many of the files dragged over (x, y) a drop there would take, the first ones; 0 for none.
+    virtual int DropCapacity(float x, float y) const {
+        (void)x, (void)y;
+        return 0;
+    }
+    // Files (never folders) dragged over (x, y), at most DropCapacity of them: whether a drop there would
+    // take them.
     virtual bool OnDragOver(float x, float y, const std::vector<WideString>& paths) {
         (void)x, (void)y, (void)paths;
         return false;

@@ -38,6 +38,10 @@ void PointerTooltip::Create(void* owner, void* module, int maxWidth) {
     SendMessageW(window, TTM_SETMAXTIPWIDTH, 0, maxWidth);
 }
 
+void PointerTooltip::SetMaxWidth(int maxWidth) {
+    if (mWindow) SendMessageW(static_cast<HWND>(mWindow), TTM_SETMAXTIPWIDTH, 0, maxWidth);
+}
+
 void PointerTooltip::Destroy() {
     if (mWindow) DestroyWindow(static_cast<HWND>(mWindow));
     mWindow = mOwner = nullptr;

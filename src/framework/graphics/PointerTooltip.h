@@ -15,6 +15,8 @@ class PointerTooltip {
     // (Handles as void*: this header stays free of the Windows headers, as IGraphicsWin.h is.)
     void Create(void* owner, void* module, int maxWidth);
     void Destroy();
+    // Lines wrap at `maxWidth` pixels from now on (the screen's scale changed).
+    void SetMaxWidth(int maxWidth);
 
     // The text for where the pointer is now; true when it changed (the tip is then hidden).
     bool SetText(std::wstring text);

@@ -112,6 +112,7 @@ inline DragResult dragAndDrop(HWND window, IDataObject* data, POINT at) {
     DragResult result;
     IDropTarget* target = registeredTarget(window);
     if (!target) return result;
+    target->AddRef(); // as OLE's drag loop holds it
     ClientToScreen(window, &at);
     const POINTL point{at.x, at.y};
     constexpr DWORD offered = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
@@ -123,6 +124,7 @@ inline DragResult dragAndDrop(HWND window, IDataObject* data, POINT at) {
     effect = offered;
     target->Drop(data, 0, point, &effect);
     result.dropped = effect;
+    target->Release();
     return result;
 }
 
