@@ -274,9 +274,12 @@ TEST_F(EditorX11ChooserHost, ADeadBusGivesWayToZenityWithoutHoldingUpTheHost) {
 TEST_F(EditorX11ChooserHost, AChooserThatIgnoresSigtermEndsWithinASecondOfClosingTheEditor) {
     const std::string bin = folder_.makeFolder("bin"), signals = folder_.file("signals.txt"),
                       started = folder_.file("pid.txt");
+    // The shell reads its own status with built-ins: while it waits for a command of its own, it blocks
+    // every signal, which a forked reader could see.
     writeStandIn(bin, "zenity",
-                 "grep '^Sig' /proc/$$/status > '" + signals + "'\ntrap '' TERM\necho $$ > '" + started +
-                     ".new'\nmv '" + started + ".new' '" + started + "'\nexec sleep 60");
+                 "while IFS= read -r line; do case $line in Sig*) echo \"$line\";; esac; done < /proc/$$/status > '" +
+                     signals + "'\ntrap '' TERM\necho $$ > '" + started + ".new'\nmv '" + started + ".new' '" +
+                     started + "'\nexec sleep 60");
     setenv("PATH", (bin + ":/usr/bin:/bin").c_str(), 1);
     ASSERT_NO_FATAL_FAILURE(open());
 
