@@ -36,7 +36,7 @@ class SourceTreeX11 final : public IGraphicsX11 {
   public:
     explicit SourceTreeX11(::IPluginBase& plugin)
         : IGraphicsX11(plugin, kEditorWidth, kEditorHeight, kEditorFPS, kEditorInitialScale, nullptr,
-                       "Roboto-Regular", 12) {}
+                       "Roboto-Regular") {}
 
   protected:
     bool LoadResourceData(const std::string& fileName, const char*, std::vector<uint8_t>& out) override {
