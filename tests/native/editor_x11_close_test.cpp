@@ -247,11 +247,13 @@ TEST_F(EditorX11Close, TheHostClosesTheEditorWhenAskedToResizeIt) {
     closeView();
 }
 
-// A file dropped on slot 0: the host closes the editor when the drop marks the project modified.
+// Three files dropped on slot 0: the host closes the editor when the drop marks the project modified for
+// the first of them; the drop goes on over the others.
 TEST_F(EditorX11Close, TheHostClosesTheEditorFromInsideADrop) {
     ASSERT_NO_FATAL_FAILURE(open());
     xdnd::DragSource source(display_);
-    source.list = xdnd::fileUri(folder_.file("b.wav")) + "\r\n";
+    for (const char* name : {"b.wav", "a.wav", "b.wav"})
+        source.list += xdnd::fileUri(folder_.file(name)) + "\r\n";
     source.own();
     const IRECT panel = SlotPanels::PanelRect(0);
     int rootX = 0, rootY = 0;
@@ -276,6 +278,9 @@ TEST_F(EditorX11Close, TheHostClosesTheEditorFromInsideADrop) {
     source.send(child_, "XdndDrop", 0, 1000, 0, 0);
     EXPECT_TRUE(pumpUntilClosed(handle));
     EXPECT_EQ(frame_->eventHandlers(), 0u);
+    const char* expected[] = {"b.wav", "a.wav", "b.wav"};
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(plugin_->noteSlot(slot).path(), platform::fromUtf8(folder_.file(expected[slot]))) << slot;
 }
 
 } // namespace
