@@ -10,6 +10,10 @@ void report(IControl& control, double value) {
 
 } // namespace
 
+void BounceButton::OnPressCut() {
+    if (GetValue() != 0.0) report(*this, 0.0);
+}
+
 void BounceBtnBrowseControl::OnMouseDown(float, float, const IMouseMod&) {
     report(*this, 0.0);
 }

@@ -3,15 +3,13 @@
 
 #include "framework/graphics/GraphicsPlugView.h"
 #include "framework/graphics/IGraphicsX11.h"
-#include "slots/SlotCount.h"
 
 // The module's resources (src/resources), ended by an entry without a name.
 extern "C" const EmbeddedResource tessivar_embedded_resources[];
 
 IGraphics* createEditorGraphics(IPluginBase& plugin) {
-    // A drop fills the slot under it and those after it: never more than all of them.
     return new IGraphicsX11(plugin, kEditorWidth, kEditorHeight, kEditorFPS, kEditorInitialScale,
-                            tessivar_embedded_resources, "Roboto-Regular", kNumNoteSlots);
+                            tessivar_embedded_resources, "Roboto-Regular");
 }
 
 vst3::IPlugView* createEditorView(IPlugVST3& plugin) {

@@ -54,7 +54,7 @@ void setProperty(Display* display, Window window, const char* name, Atom type,
 TEST_F(EditorX11, TheSystemsScreenScaleComesFromTheResourcesElseTheXSettings) {
     RecordingPlugin plugin;
     auto ui =
-        std::make_unique<IGraphicsX11>(plugin, kEditorWidth, kEditorHeight, kEditorFPS, 1.f, nullptr, "", 12);
+        std::make_unique<IGraphicsX11>(plugin, kEditorWidth, kEditorHeight, kEditorFPS, 1.f, nullptr, "");
     const Window root = DefaultRootWindow(display_);
     const Atom resources = XInternAtom(display_, "RESOURCE_MANAGER", False);
     const Atom settings = XInternAtom(display_, "_XSETTINGS_SETTINGS", False);

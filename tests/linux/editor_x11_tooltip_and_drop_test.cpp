@@ -10,6 +10,7 @@
 #include <X11/Xatom.h>
 
 #include <chrono>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -172,50 +173,57 @@ TEST_F(EditorX11, ALateAnswerOfAnEarlierDragIsNotTakenForTheNextOne) {
     EXPECT_EQ(saved, host::testing::stateWithSlots({{0, folder.file("new.wav")}}));
 }
 
-// A drop fills the slot under it and those after it: files beyond the twelfth are never looked at (a
-// thirteenth that is not there does not refuse the drop), while one of the twelve that is not there
-// refuses it.
+// A drop fills the slot under it and those after it, so the column bounds the files looked at: on column
+// 10 a drop takes two (a missing third does not refuse it, a missing second does), on column 9 three. A
+// drag refused over one column is taken over the next.
 TEST_F(EditorX11, ADropLooksOnlyAtTheFilesTheSlotsCanTake) {
     host::testing::TemporaryFolder folder;
-    std::vector<std::string> files;
-    for (int i = 0; i < 13; ++i)
-        files.push_back(folder.file("f" + std::to_string(i) + ".wav"));
-    for (int i = 0; i < 12; ++i)
-        ASSERT_TRUE(host::testing::writeTestSample(files[i], host::testing::makeTestSample(1, 100)));
+    const std::string a = folder.file("a.wav"), b = folder.file("b.wav"), gone = folder.file("gone.wav");
+    for (const std::string& file : {a, b})
+        ASSERT_TRUE(host::testing::writeTestSample(file, host::testing::makeTestSample(1, 100)));
     ASSERT_TRUE(instance_->setupProcessing(48000, 512, kSample32));
     ASSERT_NO_FATAL_FAILURE(open());
-    const auto [rootX, rootY] = onScreen(SlotPanels::PanelRect(0));
-
-    std::string all, gap;
-    for (int i = 0; i < 13; ++i) {
-        all += fileUri(files[i]) + "\r\n";
-        gap += fileUri(i == 5 ? folder.file("missing.wav") : files[i]) + "\r\n";
-    }
-    const struct {
+    const auto listOf = [](std::initializer_list<std::string> files) {
         std::string list;
-        bool taken;
-    } cases[] = {{gap, false}, {all, true}};
+        for (const std::string& file : files)
+            list += fileUri(file) + "\r\n";
+        return list;
+    };
+
+    const struct {
+        const char* what;
+        std::string list;
+        std::vector<int> columns; // where it moves, in turn; dropped on the last
+        std::vector<bool> taken;  // at each
+    } cases[] = {
+        {"second missing on column 10", listOf({b, gone, a}), {10}, {false}},
+        {"third missing on column 9, then 10", listOf({a, b, gone, folder.path()}), {9, 10}, {false, true}},
+    };
     long time = 1000;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.taken ? "thirteenth missing" : "sixth missing");
+        SCOPED_TRACE(c.what);
         DragSource source(display_);
         source.list = c.list;
         source.own();
         const auto handle = [&](XEvent& event) { source.handle(event); };
-        source.enterAt(child_, rootX, rootY, ++time);
-        ASSERT_TRUE(pumpUntil([&] { return !source.status.empty(); }, handle));
-        EXPECT_EQ(source.status[1] & 1, c.taken ? 1 : 0);
+        source.send(child_, "XdndEnter", 5L << 24, static_cast<long>(source.atom("text/uri-list")), None,
+                    None);
+        for (size_t i = 0; i < c.columns.size(); ++i) {
+            const auto [rootX, rootY] = onScreen(SlotPanels::PanelRect(c.columns[i]));
+            source.status.clear();
+            source.send(child_, "XdndPosition", 0, static_cast<long>(rootX) << 16 | rootY, ++time,
+                        static_cast<long>(source.atom("XdndActionCopy")));
+            ASSERT_TRUE(pumpUntil([&] { return !source.status.empty(); }, handle));
+            EXPECT_EQ(source.status[1] & 1, c.taken[i] ? 1 : 0);
+        }
         source.send(child_, "XdndDrop", 0, time, 0, 0);
         ASSERT_TRUE(pumpUntil([&] { return !source.finished.empty(); }, handle));
-        EXPECT_EQ(source.finished[1] & 1, c.taken ? 1 : 0);
+        EXPECT_EQ(source.finished[1] & 1, c.taken.back() ? 1 : 0);
     }
     ASSERT_TRUE(host::testing::waitForLoads(*instance_));
     std::vector<uint8_t> saved;
     ASSERT_TRUE(instance_->saveState(saved));
-    std::vector<std::pair<int, std::string>> slots;
-    for (int i = 0; i < 12; ++i)
-        slots.emplace_back(i, files[i]);
-    EXPECT_EQ(saved, host::testing::stateWithSlots(slots));
+    EXPECT_EQ(saved, host::testing::stateWithSlots({{10, a}, {11, b}}));
 }
 
 } // namespace

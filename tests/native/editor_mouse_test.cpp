@@ -181,7 +181,8 @@ TEST(EditorMouse, ClosingInsideAHandlerFreesTheEditorOnlyAfterItReturns) {
     EXPECT_EQ(reopened, editor.ui.get());
     EXPECT_EQ(editor.value(1), 1.0); // shows the parameter, which this command does not reset
 
-    // Closed inside a press: the release will never come, so the host's edit is ended with the editor.
+    // Closed inside a press: the release will never come, so the arrow reports its rest value and the
+    // host's edit is ended with the editor.
     editor.plugin.events.clear();
     editor.plugin.onUIChange = [&](int paramIdx) {
         if (editor.plugin.GetParam(paramIdx)->Value() != 0.0) IGraphics::Dispose(std::move(editor.ui));
@@ -189,7 +190,8 @@ TEST(EditorMouse, ClosingInsideAHandlerFreesTheEditorOnlyAfterItReturns) {
     IGraphics* closing = editor.ui.get();
     closing->OnMouseDown(70, 245, kLeft);
     EXPECT_EQ(editor.ui, nullptr);
-    EXPECT_EQ(editor.plugin.events, (Events{"begin 13", "edit 13=1", "end 13"}));
+    EXPECT_EQ(editor.plugin.events, (Events{"begin 13", "edit 13=1", "edit 13=0", "end 13"}));
+    EXPECT_EQ(editor.plugin.GetParam(13)->Value(), 0.0);
     EXPECT_EQ(GetUI(editor.plugin), nullptr);
 }
 

@@ -4,6 +4,7 @@
 // after that. In-process, on the real plug-in with the X11 context over the source tree's resources, in
 // a virtual X server (xvfb-run).
 #include "editor/EditorLayout.h"
+#include "editor/ParamIndices.h"
 #include "editor/SlotPanels.h"
 #include "framework/graphics/GraphicsPlugView.h"
 #include "framework/graphics/IControl.h"
@@ -25,6 +26,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 
 using namespace vst3;
@@ -36,7 +38,7 @@ class SourceTreeX11 final : public IGraphicsX11 {
   public:
     explicit SourceTreeX11(::IPluginBase& plugin)
         : IGraphicsX11(plugin, kEditorWidth, kEditorHeight, kEditorFPS, kEditorInitialScale, nullptr,
-                       "Roboto-Regular", 12) {}
+                       "Roboto-Regular") {}
 
   protected:
     bool LoadResourceData(const std::string& fileName, const char*, std::vector<uint8_t>& out) override {
@@ -54,6 +56,8 @@ class HostHandler final : public IComponentHandler, public IComponentHandler2, p
   public:
     std::string closeIn; // "begin", "perform", "dirty", "menu"
     std::function<void()> close;
+    int openEdits = 0;              // begun and not ended
+    std::map<ParamID, double> sent; // each parameter's last value performed
 
     void Maybe(const char* where) {
         if (closeIn == where && close) close();
@@ -67,9 +71,11 @@ class HostHandler final : public IComponentHandler, public IComponentHandler2, p
     uint32 PLUGIN_API addRef() override { return 1; }
     uint32 PLUGIN_API release() override { return 1; }
 
-    tresult PLUGIN_API beginEdit(ParamID) override { return Maybe("begin"), kResultOk; }
-    tresult PLUGIN_API performEdit(ParamID, ParamValue) override { return Maybe("perform"), kResultOk; }
-    tresult PLUGIN_API endEdit(ParamID) override { return kResultOk; }
+    tresult PLUGIN_API beginEdit(ParamID) override { return ++openEdits, Maybe("begin"), kResultOk; }
+    tresult PLUGIN_API performEdit(ParamID id, ParamValue value) override {
+        return sent[id] = value, Maybe("perform"), kResultOk;
+    }
+    tresult PLUGIN_API endEdit(ParamID) override { return --openEdits, kResultOk; }
     tresult PLUGIN_API restartComponent(int32) override { return kResultOk; }
     tresult PLUGIN_API setDirty(TBool) override { return Maybe("dirty"), kResultOk; }
     tresult PLUGIN_API requestOpenEditor(FIDString) override { return kNotImplemented; }
@@ -114,7 +120,7 @@ class EditorX11Close : public ::testing::Test {
         XSync(display_, False);
         plugin_->mMakeGraphicsFunc = [p = plugin_] { return new SourceTreeX11(*p); };
         plugin_->setComponentHandler(&host_);
-        for (const char* name : {"a.wav", "b.wav"})
+        for (const char* name : {"a.wav", "b.wav", "c.wav"})
             ASSERT_TRUE(
                 host::testing::writeTestSample(folder_.file(name), host::testing::makeTestSample(1, 100)));
         plugin_->setSlotPath(0, platform::fromUtf8(folder_.file("a.wav")));
@@ -155,8 +161,9 @@ class EditorX11Close : public ::testing::Test {
 
     IRECT controlRect(int tag) { return GetUI(*plugin_)->GetControlWithTag(tag)->GetRECT(); }
 
-    // Presses (and releases, moving it by `dragBy`) a mouse `button` at the middle of `r`.
-    void mouse(const IRECT& r, unsigned button, int dragBy = 0) {
+    // Presses (and releases, moving it by `dragBy`, unless `release` is false) a mouse `button` at the
+    // middle of `r`.
+    void mouse(const IRECT& r, unsigned button, int dragBy = 0, bool release = true) {
         const int x = static_cast<int>((r.L + r.R) / 2), y = static_cast<int>((r.T + r.B) / 2);
         const auto send = [&](int type, long mask, int atX, int atY, unsigned state) {
             XEvent event{};
@@ -181,8 +188,9 @@ class EditorX11Close : public ::testing::Test {
             motion.xmotion.same_screen = True;
             XSendEvent(display_, child_, False, PointerMotionMask, &motion);
         }
-        send(ButtonRelease, ButtonReleaseMask, x + dragBy, y + dragBy,
-             button == 1 ? Button1Mask : Button3Mask);
+        if (release)
+            send(ButtonRelease, ButtonReleaseMask, x + dragBy, y + dragBy,
+                 button == 1 ? Button1Mask : Button3Mask);
         XFlush(display_);
     }
 
@@ -221,7 +229,7 @@ TEST_F(EditorX11Close, TheHostClosesTheEditorFromInsideItsMenuOrAnEditOrItsDirty
     const struct {
         const char* closeIn;
         unsigned button;
-    } cases[] = {{"dirty", 1}, {"menu", 3}, {"begin", 1}, {"perform", 1}};
+    } cases[] = {{"menu", 3}, {"begin", 1}, {"perform", 1}, {"dirty", 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.closeIn);
         host_.closeIn = c.closeIn;
@@ -231,6 +239,51 @@ TEST_F(EditorX11Close, TheHostClosesTheEditorFromInsideItsMenuOrAnEditOrItsDirty
         EXPECT_EQ(frame_->eventHandlers(), 0u);
         EXPECT_EQ(frame_->timers(), 0u);
     }
+}
+
+// A bounce button's press cut off by the close, from inside the host's beginEdit or performEdit or by the
+// host between press and release: the button reports its rest value within the host's edit, which ends,
+// its command runs once (the next arrow steps a.wav to b.wav, not to c.wav; the folder button's chooser
+// never opens), and the next editor shows it at rest.
+TEST_F(EditorX11Close, AButtonPressCutOffByTheCloseEndsAtRestAndActsOnce) {
+    int chooserOpenings = 0;
+    plugin_->mChooseSampleFile = [&](IGraphics*, const WideString&, SampleFileChosen) { ++chooserOpenings; };
+    const struct {
+        const char* closeIn; // "": the host closes the editor after the press
+        int button;
+        const char* heard;
+    } cases[] = {{"begin", kFirstNextButton, "b.wav"},
+                 {"perform", kFirstNextButton, "b.wav"},
+                 {"", kFirstNextButton, "b.wav"},
+                 {"begin", kFirstFolderButton, "a.wav"},
+                 {"", kFirstFolderButton, "a.wav"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.closeIn) + " " + std::to_string(c.button));
+        host_.closeIn = "";
+        plugin_->setSlotPath(0, platform::fromUtf8(folder_.file("a.wav")));
+        ASSERT_TRUE(plugin_->waitForLoads(std::chrono::seconds(10)));
+        host_.closeIn = c.closeIn;
+        host_.sent.clear();
+        ASSERT_NO_FATAL_FAILURE(open());
+        mouse(controlRect(c.button), 1, 0, false);
+        if (*c.closeIn) {
+            EXPECT_TRUE(pumpUntilClosed());
+        } else {
+            frame_->pump(std::chrono::milliseconds(200));
+            closeView();
+        }
+        EXPECT_EQ(host_.openEdits, 0);
+        EXPECT_EQ(host_.sent[static_cast<ParamID>(c.button)], 0.0);
+        EXPECT_EQ(plugin_->GetParam(c.button)->Value(), 0.0);
+        ASSERT_TRUE(plugin_->waitForLoads(std::chrono::seconds(10)));
+        EXPECT_EQ(plugin_->noteSlot(0).path(), platform::fromUtf8(folder_.file(c.heard)));
+
+        host_.closeIn = "";
+        ASSERT_NO_FATAL_FAILURE(open());
+        EXPECT_EQ(GetUI(*plugin_)->GetControlWithTag(c.button)->GetValue(), 0.0);
+        closeView();
+    }
+    EXPECT_EQ(chooserOpenings, 0);
 }
 
 // The corner resizer dragged: the host closes the editor when asked for the new size.
@@ -247,11 +300,13 @@ TEST_F(EditorX11Close, TheHostClosesTheEditorWhenAskedToResizeIt) {
     closeView();
 }
 
-// A file dropped on slot 0: the host closes the editor when the drop marks the project modified.
+// Three files dropped on slot 0: the host closes the editor when the drop marks the project modified for
+// the first of them; the drop goes on over the others.
 TEST_F(EditorX11Close, TheHostClosesTheEditorFromInsideADrop) {
     ASSERT_NO_FATAL_FAILURE(open());
     xdnd::DragSource source(display_);
-    source.list = xdnd::fileUri(folder_.file("b.wav")) + "\r\n";
+    for (const char* name : {"b.wav", "a.wav", "b.wav"})
+        source.list += xdnd::fileUri(folder_.file(name)) + "\r\n";
     source.own();
     const IRECT panel = SlotPanels::PanelRect(0);
     int rootX = 0, rootY = 0;
@@ -276,6 +331,9 @@ TEST_F(EditorX11Close, TheHostClosesTheEditorFromInsideADrop) {
     source.send(child_, "XdndDrop", 0, 1000, 0, 0);
     EXPECT_TRUE(pumpUntilClosed(handle));
     EXPECT_EQ(frame_->eventHandlers(), 0u);
+    const char* expected[] = {"b.wav", "a.wav", "b.wav"};
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(plugin_->noteSlot(slot).path(), platform::fromUtf8(folder_.file(expected[slot]))) << slot;
 }
 
 } // namespace

@@ -22,6 +22,9 @@ class IControl {
     virtual void OnMouseDblClick(float x, float y, const IMouseMod& mod);
     virtual void OnMouseOver(float x, float y, const IMouseMod& mod);
     virtual void OnMouseOut();
+    // The press will never be released (the editor closes mid-press, before the host's edit is ended): a
+    // control whose press reports a value it does not keep puts its rest value back. The default keeps it.
+    virtual void OnPressCut() {}
     // The draw scale or the screen scale changed.
     virtual void OnRescale() {}
     virtual bool IsHit(float x, float y) const { return mRECT.Contains(x, y); }

@@ -378,9 +378,12 @@ void IGraphics::CloseWindow() {
 }
 
 void IGraphics::AbandonGesture() {
-    // The release will never come: close the host's edit so that its begin-edit is not left open.
+    // The release will never come: the control goes back to rest within the host's edit, which is then
+    // closed so that its begin-edit is not left open.
     IControl* control = std::exchange(mMouseCapture, nullptr);
-    if (control && control->GetParamIdx() > kNoParameter)
+    if (!control) return;
+    control->OnPressCut();
+    if (control->GetParamIdx() > kNoParameter)
         mDelegate.EndInformHostOfParamChangeFromUI(control->GetParamIdx());
 }
 

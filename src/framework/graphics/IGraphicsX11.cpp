@@ -223,9 +223,9 @@ class IGraphicsX11::Watch final : public IEventHandler {
 };
 
 IGraphicsX11::IGraphicsX11(::IPluginBase& delegate, int w, int h, int fps, float scale,
-                           const EmbeddedResource* resources, std::string tooltipFont, size_t maxDroppedFiles)
+                           const EmbeddedResource* resources, std::string tooltipFont)
     : IGraphics(delegate, w, h, fps, scale), mResources(resources), mTooltipFont(std::move(tooltipFont)),
-      mDropTarget(std::make_unique<X11DropTarget>(*this, mAlive, maxDroppedFiles)) {}
+      mDropTarget(std::make_unique<X11DropTarget>(*this, mAlive)) {}
 
 IGraphicsX11::~IGraphicsX11() {
     *mAlive = false;

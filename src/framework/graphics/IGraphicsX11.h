@@ -17,7 +17,6 @@
 #include "IGraphics.h"
 
 #include <chrono>
-#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,9 +31,9 @@ class IRunLoop;
 class IGraphicsX11 : public IGraphics {
   public:
     // `resources`: ended by an entry without a name. Tooltips are written in the font loaded as
-    // `tooltipFont`. A drop uses at most `maxDroppedFiles` files.
+    // `tooltipFont`.
     IGraphicsX11(IPluginBase& delegate, int w, int h, int fps, float scale, const EmbeddedResource* resources,
-                 std::string tooltipFont, size_t maxDroppedFiles);
+                 std::string tooltipFont);
     ~IGraphicsX11() override;
 
     void SetHostFrame(vst3::IPlugFrame* frame) override;

@@ -16,16 +16,6 @@ constexpr uint32_t kProtocolVersion = 5;
 // Far more than any list of files a user drags; a list sent in parts (INCR) is refused.
 constexpr uint32_t kMaxListLongs = 1 << 20;
 
-// The first `most` files the list names, in order; empty when it names anything else, or when one of
-// those is a folder or not there.
-std::vector<WideString> filesOf(const std::string& list, size_t most) {
-    std::vector<WideString> paths = filePathsFromUriList(list);
-    if (paths.size() > most) paths.resize(most);
-    for (const WideString& path : paths)
-        if (!platform::fileStamp(path)) return {};
-    return paths;
-}
-
 } // namespace
 
 void X11DropTarget::Open(xcb_connection_t* connection, xcb_window_t window, xcb_window_t root) {
@@ -178,9 +168,9 @@ void X11DropTarget::OnListArrived(const xcb_selection_notify_event_t& event) {
                                                     XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxListLongs),
                                    nullptr);
         if (reply && reply->format == 8 && reply->type != mAtoms.incr && reply->bytes_after == 0)
-            mPaths = filesOf(std::string(static_cast<const char*>(xcb_get_property_value(reply)),
-                                         static_cast<size_t>(xcb_get_property_value_length(reply))),
-                             mMaxFiles);
+            mPaths =
+                filePathsFromUriList(std::string(static_cast<const char*>(xcb_get_property_value(reply)),
+                                                 static_cast<size_t>(xcb_get_property_value_length(reply))));
         std::free(reply);
     }
     if (mDropWaits)
@@ -202,16 +192,33 @@ bool X11DropTarget::PointerAt(float& x, float& y) const {
     return true;
 }
 
+std::vector<WideString> X11DropTarget::FilesAt(float& x, float& y) {
+    if (mPaths.empty() || !PointerAt(x, y)) return {};
+    const size_t used =
+        std::min(mPaths.size(), static_cast<size_t>(std::max(0, mGraphics.DropCapacity(x, y))));
+    while (mFiles < used && !mNoFileNext) {
+        if (platform::fileStamp(mPaths[mFiles]))
+            ++mFiles;
+        else
+            mNoFileNext = true;
+    }
+    // Refused only where the one that is no file is among those used: further right a drop takes fewer.
+    if (mFiles < used) return {};
+    return std::vector<WideString>(mPaths.begin(), mPaths.begin() + static_cast<long>(used));
+}
+
 void X11DropTarget::AnswerPosition() {
     mPositionWaits = false;
     float x = 0.f, y = 0.f;
+    // A copy: ours goes if the editor is freed meanwhile.
+    const std::vector<WideString> paths = FilesAt(x, y);
+    const std::shared_ptr<const bool> alive = mAlive;
     bool taken = false;
-    if (!mPaths.empty() && PointerAt(x, y)) {
-        const std::shared_ptr<const bool> alive = mAlive;
-        const std::vector<WideString> paths = mPaths; // ours goes if the editor is freed meanwhile
+    if (!paths.empty())
         taken = mGraphics.OnDragOver(x, y, paths);
-        if (!*alive || !mConnection) return;
-    }
+    else
+        mGraphics.OnDragLeave(); // nothing shows where they would go
+    if (!*alive || !mConnection) return;
     // Every move is to come (bit 1, no rectangle): which slots take the files depends on the column.
     SendToSource(mAtoms.status, (taken ? 1 : 0) | 2, 0, taken ? mAtoms.copy : xcb_atom_t{XCB_ATOM_NONE});
 }
@@ -220,8 +227,8 @@ void X11DropTarget::FinishDrop() {
     float x = 0.f, y = 0.f;
     const std::shared_ptr<const bool> alive = mAlive;
     bool taken = false;
-    if (!mPaths.empty() && PointerAt(x, y)) {
-        const std::vector<WideString> paths = mPaths;
+    const std::vector<WideString> paths = FilesAt(x, y);
+    if (!paths.empty()) {
         taken = mGraphics.OnDrop(x, y, paths);
         if (!*alive || !mConnection) return; // the editor closed meanwhile
     }
@@ -236,6 +243,8 @@ void X11DropTarget::EndDrag() {
     mOffersFiles = false;
     mData = Data::kNone;
     mPaths.clear();
+    mFiles = 0;
+    mNoFileNext = false;
     mPositionWaits = mDropWaits = false;
 }
 

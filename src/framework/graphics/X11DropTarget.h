@@ -5,7 +5,8 @@
 // the source never hears a refusal only because the data is on its way. An answer counts only for the
 // request it answers (its time and property): a late one from an earlier drag is dropped. Folders, files
 // not on this machine and anything that is not a file are refused; of a long list only the files a drop
-// can use are looked at. Files go to the graphics context, which says where they are taken (and shows
+// at the pointer would take (the graphics context says how many) are looked at on disk, each once in a
+// drag. Files go to the graphics context, which says where they are taken (and shows
 // it), in logical pixels. A drop copies (it never asks the source to move). A position costs one round
 // trip (where the pointer is on our window); answers to the source go unchecked, since it may be gone.
 //
@@ -27,9 +28,8 @@ class IGraphics;
 class X11DropTarget {
   public:
     // `alive` turns false when the context is freed (a drop may close the editor from inside).
-    // `maxFiles`: the most files a drop uses.
-    X11DropTarget(IGraphics& graphics, std::shared_ptr<const bool> alive, size_t maxFiles)
-        : mGraphics(graphics), mAlive(std::move(alive)), mMaxFiles(maxFiles) {}
+    X11DropTarget(IGraphics& graphics, std::shared_ptr<const bool> alive)
+        : mGraphics(graphics), mAlive(std::move(alive)) {}
     X11DropTarget(const X11DropTarget&) = delete;
     X11DropTarget& operator=(const X11DropTarget&) = delete;
 
@@ -54,12 +54,14 @@ class X11DropTarget {
     void EndDrag(); // forgets the drag under way
     // Where the pointer last was, in the context's logical pixels.
     bool PointerAt(float& x, float& y) const;
+    // The files a drop at the pointer would take, with where it is (x, y); empty when it would take none
+    // or one of them is no file.
+    std::vector<WideString> FilesAt(float& x, float& y);
     // A message of the protocol with our window and data words 1, 2 and 4 (3 stays 0).
     void SendToSource(xcb_atom_t type, uint32_t l1, uint32_t l2, uint32_t l4);
 
     IGraphics& mGraphics;
     std::shared_ptr<const bool> mAlive;
-    size_t mMaxFiles;
     xcb_connection_t* mConnection = nullptr;
     xcb_window_t mWindow = 0, mRoot = 0;
     struct Atoms {
@@ -74,7 +76,11 @@ class X11DropTarget {
     Data mData = Data::kNone;
     xcb_timestamp_t mAskedTime = 0; // of the request for the list
     unsigned mRequests = 0;         // so far: which property the next answer goes to
-    std::vector<WideString> mPaths; // empty when refused
+    // The list's paths (empty when refused); how many of the first ones were found to be files, and
+    // whether the one after those was found to be no file.
+    std::vector<WideString> mPaths;
+    size_t mFiles = 0;
+    bool mNoFileNext = false;
     bool mPositionWaits = false, mDropWaits = false;
     int mRootX = 0, mRootY = 0;
 };
