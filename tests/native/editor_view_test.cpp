@@ -6,7 +6,7 @@
 #include "framework/graphics/IControl.h"
 #include "framework/graphics/ICornerResizerControl.h"
 #include "framework/graphics/IGraphicsHeadless.h"
-#include "framework/graphics/IOverlay.h"
+#include "taking_overlay.h"
 
 #include <gtest/gtest.h>
 
@@ -256,28 +256,6 @@ TEST_F(ScreenScaleView, TheSystemsScaleWhereTheHostGivesNoneAndTheHostsWins) {
 }
 
 namespace {
-
-// Takes every file dropped on it, one after the other, telling the host of each, as the slot panels do.
-class TakingOverlay final : public IOverlay {
-  public:
-    explicit TakingOverlay(std::function<void()> tellHost) : mTellHost(std::move(tellHost)) {}
-    bool IsDirty() const override { return false; }
-    void TakeDirty(std::vector<IRECT>&) override {}
-    void Draw(IGraphics&) override {}
-    int DropCapacity(float, float) const override { return 12; }
-    bool OnDragOver(float, float, const std::vector<WideString>&) override { return true; }
-    bool OnDrop(float, float, const std::vector<WideString>& paths) override {
-        for (const WideString& path : paths) {
-            mTaken.push_back(path);
-            mTellHost();
-        }
-        return true;
-    }
-
-  private:
-    std::function<void()> mTellHost;
-    std::vector<WideString> mTaken;
-};
 
 // The host closes the editor and lets go of the view inside one of its calls, and the editor goes on
 // with whatever it was doing: under AddressSanitizer nothing may touch what was freed.

@@ -6,9 +6,9 @@
 #include "editor_recording_plugin.h"
 #include "framework/graphics/GraphicsPlugView.h"
 #include "framework/graphics/IGraphicsWin.h"
-#include "framework/graphics/IOverlay.h"
 #include "support/editor_wine_desktop.h"
 #include "support/file_drop_source.h"
+#include "taking_overlay.h"
 #include "testing/ChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -27,28 +27,6 @@ using namespace editor_desktop;
 using namespace vst3;
 
 namespace {
-
-// Takes every file dropped on it, telling the host of each, as the slot panels do.
-class TakingOverlay final : public IOverlay {
-  public:
-    explicit TakingOverlay(std::function<void()> tellHost) : mTellHost(std::move(tellHost)) {}
-    bool IsDirty() const override { return false; }
-    void TakeDirty(std::vector<IRECT>&) override {}
-    void Draw(IGraphics&) override {}
-    int DropCapacity(float, float) const override { return 12; }
-    bool OnDragOver(float, float, const std::vector<WideString>&) override { return true; }
-    bool OnDrop(float, float, const std::vector<WideString>& paths) override {
-        for (const WideString& path : paths) {
-            mTaken.push_back(path);
-            mTellHost();
-        }
-        return true;
-    }
-
-  private:
-    std::function<void()> mTellHost;
-    std::vector<WideString> mTaken;
-};
 
 using Sizes = std::vector<std::pair<int, int>>;
 using Events = std::vector<std::string>;

@@ -45,9 +45,10 @@ class PluginDrop : public ModuleEditorTest {
     // Until no slot is loading any more (the loads run on the module's threads).
     bool settled() const { return host::testing::waitForLoads(*instance_); }
 
-    DragResult drop(std::vector<std::wstring> paths, POINT at, bool textOnly = false) {
+    DragResult drop(std::vector<std::wstring> paths, POINT at, bool textOnly = false,
+                    std::optional<POINT> enterAt = {}) {
         IDataObject* data = new FileDataObject(std::move(paths), textOnly);
-        const DragResult result = dragAndDrop(editor_, data, at);
+        const DragResult result = dragAndDrop(editor_, data, at, enterAt);
         data->Release();
         return result;
     }
@@ -130,14 +131,16 @@ TEST_F(PluginDrop, FoldersAndDataThatAreNotFilesAreRefused) {
 
 TEST_F(PluginDrop, OnlyTheFilesADropUsesAreLookedAt) {
     // Dropped on slot 10, only the first two are used: a folder and a missing file after them do not
-    // refuse the drop. Dropped on slot 9, the folder is the third file used and refuses it.
+    // refuse the drop. Dropped on slot 9, the folder is the third file used and refuses it; a drag
+    // refused there is still taken over slot 10.
     const std::vector<std::wstring> files = {native(kitFile(0)), native(kitFile(2)), native(kit_),
                                              native(kitFile(7))};
     EXPECT_EQ(drop(files, panelCentre(9)).dropped, static_cast<DWORD>(DROPEFFECT_NONE));
     ASSERT_TRUE(settled());
     EXPECT_EQ(slotPath(9), "");
-    const DragResult result = drop(files, panelCentre(10));
-    EXPECT_EQ(result.entered, static_cast<DWORD>(DROPEFFECT_COPY));
+    // Refused over slot 9, the same drag is still taken over slot 10.
+    const DragResult result = drop(files, panelCentre(10), false, panelCentre(9));
+    EXPECT_EQ(result.entered, static_cast<DWORD>(DROPEFFECT_NONE));
     EXPECT_EQ(result.dropped, static_cast<DWORD>(DROPEFFECT_COPY));
     ASSERT_TRUE(settled());
     EXPECT_EQ(slotPath(10), kitFile(0));

@@ -54,9 +54,11 @@ IFACEMETHODIMP_(ULONG) FileDropTarget::Release() {
 }
 
 bool FileDropTarget::ExamineFirst(size_t count) {
-    for (; mExamined < count && !mRefused; ++mExamined)
-        mRefused = !isFileOnDisk(mNames[mExamined]);
-    return !mRefused;
+    // Past the first name that is no file nothing is looked at: a drop that takes it is refused anyway,
+    // and one over a column further right may still take the files before it.
+    for (; mExamined < count && mFound == mExamined; ++mExamined)
+        if (isFileOnDisk(mNames[mExamined])) ++mFound;
+    return mFound >= count;
 }
 
 DWORD FileDropTarget::Answer(POINTL point, DWORD allowed, bool drop) {
@@ -83,7 +85,7 @@ DWORD FileDropTarget::Answer(POINTL point, DWORD allowed, bool drop) {
 void FileDropTarget::Begin(IDataObject* data) {
     mNames = droppedNames(data);
     mExamined = 0;
-    mRefused = false;
+    mFound = 0;
 }
 
 IFACEMETHODIMP FileDropTarget::DragEnter(IDataObject* data, DWORD, POINTL point, DWORD* effect) {

@@ -42,7 +42,7 @@ class FileDropTarget final : public IDropTarget {
 
     // A new drag: its names, none looked at yet.
     void Begin(IDataObject* data);
-    // Looks at the first `count` names on disk (those not looked at yet); false once one is no file.
+    // Looks at the first `count` names on disk (those not looked at yet); whether they are all files.
     bool ExamineFirst(size_t count);
     // Where the graphics context would take the files of this drag at `point`; the effect to answer.
     DWORD Answer(POINTL point, DWORD allowed, bool drop);
@@ -52,8 +52,8 @@ class FileDropTarget final : public IDropTarget {
     HWND mWindow;
     // The drag under way: its names, how many of the first ones were looked at, whether one was no file.
     std::vector<WideString> mNames;
-    size_t mExamined = 0;
-    bool mRefused = false;
+    size_t mExamined = 0; // names looked at on disk
+    size_t mFound = 0;    // of those, the leading ones that are files
 };
 
 // The names a data object carries as CF_HDROP, in order, as they are (nothing is looked at on disk); empty

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,21 +107,26 @@ struct DragResult {
     DWORD dropped = DROPEFFECT_NONE; // what it answered to the drop
 };
 
-// A drag of `data` into the window's client point `at`, resting there, then dropped (a copy, a move or a
-// link all allowed, as the file manager offers them).
-inline DragResult dragAndDrop(HWND window, IDataObject* data, POINT at) {
+// A drag of `data` into the window's client point `enterAt` (`at` when not given), resting there, moved
+// to `at` and dropped there (a copy, a move or a link all allowed, as the file manager offers them).
+inline DragResult dragAndDrop(HWND window, IDataObject* data, POINT at, std::optional<POINT> enterAt = {}) {
     DragResult result;
     IDropTarget* target = registeredTarget(window);
     if (!target) return result;
     target->AddRef(); // as OLE's drag loop holds it
-    ClientToScreen(window, &at);
-    const POINTL point{at.x, at.y};
+    const auto onScreen = [window](POINT client) {
+        ClientToScreen(window, &client);
+        return POINTL{client.x, client.y};
+    };
+    const POINTL entry = onScreen(enterAt.value_or(at)), point = onScreen(at);
     constexpr DWORD offered = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
     DWORD effect = offered;
-    target->DragEnter(data, MK_LBUTTON, point, &effect);
+    target->DragEnter(data, MK_LBUTTON, entry, &effect);
+    effect = offered;
+    target->DragOver(MK_LBUTTON, entry, &effect);
+    result.entered = effect;
     effect = offered;
     target->DragOver(MK_LBUTTON, point, &effect);
-    result.entered = effect;
     effect = offered;
     target->Drop(data, 0, point, &effect);
     result.dropped = effect;
