@@ -1,6 +1,6 @@
 // The loader under a host's lifecycle:
 // - releasing an instance (through the native module's ABI) while a 300 MB file loads into it;
-// - twelve files of one instance restored and set up while another instance's slot is held in an open that
+// - twelve files of one instance restored, set up and activated while another instance's slot is held in an open that
 //   never returns (a pipe with no writer), against the same twelve with no other instance;
 // - a press of the previous-file button in a folder of 200,000 entries, timed on the UI thread (the
 //   listing runs on a loader thread; each press is waited out before the next, untimed).
@@ -101,8 +101,9 @@ void BM_TwelveFilesLoad(benchmark::State& state) {
         state.PauseTiming();
         auto instance = newInstance();
         state.ResumeTiming();
-        // The restore asks for the loads, the set-up waits for them.
-        if (!instance || !instance->restoreState(project) || !instance->setupProcessing(48000.0, kBlock, kSample32))
+        // The restore asks for the loads, the activation waits for them.
+        if (!instance || !instance->restoreState(project) ||
+            !instance->setupProcessing(48000.0, kBlock, kSample32) || !instance->start())
             return state.SkipWithError("cannot open the project");
         state.PauseTiming();
         for (int32 status : instance->slotStatuses())
