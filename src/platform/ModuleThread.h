@@ -12,9 +12,16 @@ namespace platform {
 class ModuleThread {
   public:
     ModuleThread() = default;
-    ~ModuleThread(); // detaches a thread that was neither joined nor detached
+    ~ModuleThread() { detach(); } // a thread that was neither joined nor detached ends on its own
     ModuleThread(ModuleThread&& other) noexcept : mHandle(other.mHandle) { other.mHandle = 0; }
-    ModuleThread& operator=(ModuleThread&& other) noexcept;
+    ModuleThread& operator=(ModuleThread&& other) noexcept {
+        if (this != &other) {
+            detach();
+            mHandle = other.mHandle;
+            other.mHandle = 0;
+        }
+        return *this;
+    }
     ModuleThread(const ModuleThread&) = delete;
     ModuleThread& operator=(const ModuleThread&) = delete;
 

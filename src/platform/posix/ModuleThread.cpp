@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <pthread.h>
+#include <signal.h>
 
 #include <memory>
 #include <new>
@@ -53,19 +54,6 @@ void* run(void* argument) {
 
 } // namespace
 
-ModuleThread::~ModuleThread() {
-    detach();
-}
-
-ModuleThread& ModuleThread::operator=(ModuleThread&& other) noexcept {
-    if (this != &other) {
-        detach();
-        mHandle = other.mHandle;
-        other.mHandle = 0;
-    }
-    return *this;
-}
-
 bool ModuleThread::start(std::function<void()> body) {
     detach();
     pthread_once(&gKeyOnce, makeKey);
@@ -73,8 +61,16 @@ bool ModuleThread::start(std::function<void()> body) {
     if (!start) return false;
     if (gKeyMade) start->module = referenceOwnModule();
     void* const module = start->module;
+    // Every signal blocked, as the new thread inherits its creator's mask: the host's process-wide
+    // signals (a reaping SIGCHLD handler, say) are handled on its own threads and never cut short a
+    // read of ours.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
     pthread_t thread;
-    if (pthread_create(&thread, nullptr, run, start.get()) != 0) {
+    const int failed = pthread_create(&thread, nullptr, run, start.get());
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (failed != 0) {
         if (module) dlclose(module);
         return false;
     }

@@ -28,19 +28,6 @@ DWORD WINAPI run(LPVOID argument) {
 
 } // namespace
 
-ModuleThread::~ModuleThread() {
-    detach();
-}
-
-ModuleThread& ModuleThread::operator=(ModuleThread&& other) noexcept {
-    if (this != &other) {
-        detach();
-        mHandle = other.mHandle;
-        other.mHandle = 0;
-    }
-    return *this;
-}
-
 bool ModuleThread::start(std::function<void()> body) {
     detach();
     std::unique_ptr<Start> start(new (std::nothrow) Start{std::move(body), nullptr});
