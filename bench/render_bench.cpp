@@ -1,12 +1,14 @@
 // The render with all twelve slots playing stereo files, against a memcpy of the output bytes (the
 // physical limit). Files whose values floats hold exactly (float WAV here) play from 32-bit floats, others
 // (32-bit integer WAV) from doubles. The 64-frame case also reports its share of real time at 48 kHz.
+// Then the same with only some outputs heard (the others switched off by a CLAP host: no channels).
 #include "LoadBenchFiles.h"
 #include "RenderOutputs.h"
 #include "plugin/Tessivar.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -25,10 +27,8 @@ struct PlayingInstance {
     Tessivar plugin{InstanceInfo{}};
 };
 
-void BM_RenderTwelveStereoSlots(benchmark::State& state) {
-    const int nFrames = static_cast<int>(state.range(0));
-    PlayingInstance instance(state.range(1) != 0);
-    benchfiles::RenderOutputs outputs(nFrames);
+// Renders blocks of nFrames into `channels` for as long as the state runs, every slot playing.
+void renderPlaying(benchmark::State& state, PlayingInstance& instance, double** channels, int nFrames) {
     int64_t rendered = kFileFrames;
     for (auto _ : state) {
         if (rendered + nFrames > kFileFrames) { // restart every slot before the files end
@@ -36,15 +36,33 @@ void BM_RenderTwelveStereoSlots(benchmark::State& state) {
                 instance.plugin.ProcessMidiMsg(IMidiMsg(0, 0x90, note, 100));
             rendered = 0;
         }
-        instance.plugin.ProcessBlock(nullptr, outputs.channels.data(), nFrames);
+        instance.plugin.ProcessBlock(nullptr, channels, nFrames);
         benchmark::ClobberMemory();
         rendered += nFrames;
     }
     benchfiles::reportPerFrame(state, nFrames);
+}
+
+void BM_RenderTwelveStereoSlots(benchmark::State& state) {
+    const int nFrames = static_cast<int>(state.range(0));
+    PlayingInstance instance(state.range(1) != 0);
+    benchfiles::RenderOutputs outputs(nFrames);
+    renderPlaying(state, instance, outputs.channels.data(), nFrames);
     const double secondsOfAudio = nFrames / 48000.0;
     state.counters["share_of_real_time"] =
         benchmark::Counter(secondsOfAudio * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// All twelve slots playing, only the first `heard` with channels.
+void BM_RenderWithOutputsSwitchedOff(benchmark::State& state) {
+    const int nFrames = static_cast<int>(state.range(0));
+    const auto heard = static_cast<size_t>(state.range(1));
+    PlayingInstance instance(false);
+    benchfiles::RenderOutputs outputs(nFrames);
+    std::vector<double*> channels(outputs.channels.size(), nullptr);
+    std::copy_n(outputs.channels.begin(), 2 * heard, channels.begin());
+    renderPlaying(state, instance, channels.data(), nFrames);
 }
 
 // The same bytes moved by memcpy: 24 channels of nFrames doubles read from the files and written out.
@@ -66,5 +84,6 @@ void BM_MemcpySameBytes(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_RenderTwelveStereoSlots)->ArgNames({"frames", "int32"})->ArgsProduct({{64, 512, 4096}, {0, 1}});
+BENCHMARK(BM_RenderWithOutputsSwitchedOff)->ArgNames({"frames", "heard"})->ArgsProduct({{512}, {12, 1, 0}});
 BENCHMARK(BM_MemcpySameBytes)->Arg(64)->Arg(512)->Arg(4096);
 BENCHMARK_MAIN();

@@ -2,7 +2,9 @@
 #   Tessivar.vst3/                          the VST3 bundle
 #       Contents/x86_64-win/Tessivar.vst3   the module, with sndfile.dll beside it
 #       Contents/Resources/moduleinfo.json  what the factory reports, read from the module under Wine
-#   Tessivar-<version>-win64.zip            the bundle, for copying by hand
+#   CLAP/                                   the CLAP plug-in, for the system's CLAP folder
+#       Tessivar.clap                       the module, with sndfile.dll beside it
+#   Tessivar-<version>-win64.zip            the bundle and the CLAP folder, for copying by hand
 #   Tessivar-<version>-win64-setup.exe      the installer (installer/Tessivar.nsi)
 # and the host program. They are part of every build, since the Wine tests check them (TESSIVAR_BUNDLE
 # and TESSIVAR_INSTALLER name them); the product component installs them:
@@ -16,6 +18,8 @@ set(bundle_files
     ${bundle_module_dir}/${TESSIVAR_PRODUCT_NAME}.vst3
     ${bundle_module_dir}/sndfile.dll
     ${bundle}/Contents/Resources/moduleinfo.json)
+set(clap_dir ${product_dir}/CLAP)
+set(clap_files ${clap_dir}/${TESSIVAR_PRODUCT_NAME}.clap ${clap_dir}/sndfile.dll)
 set(zip ${product_dir}/${TESSIVAR_PACKAGE_NAME}.zip)
 set(installer ${product_dir}/${TESSIVAR_PACKAGE_NAME}-setup.exe)
 
@@ -29,11 +33,19 @@ add_custom_command(OUTPUT ${bundle_files}
     COMMENT "Assembling ${TESSIVAR_PRODUCT_NAME}.vst3 with its moduleinfo.json (under Wine)"
     VERBATIM)
 
+add_custom_command(OUTPUT ${clap_files}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${clap_dir}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${clap_dir}
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:TessivarClap> ${TESSIVAR_SNDFILE_DLL} ${clap_dir}
+    DEPENDS TessivarClap ${TESSIVAR_SNDFILE_DLL}
+    COMMENT "Putting ${TESSIVAR_PRODUCT_NAME}.clap with sndfile.dll into CLAP/"
+    VERBATIM)
+
 add_custom_command(OUTPUT ${zip}
     COMMAND ${CMAKE_COMMAND} -E rm -f ${zip}
-    COMMAND ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip -- ${TESSIVAR_PRODUCT_NAME}.vst3
+    COMMAND ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip -- ${TESSIVAR_PRODUCT_NAME}.vst3 CLAP
     WORKING_DIRECTORY ${product_dir}
-    DEPENDS ${bundle_files}
+    DEPENDS ${bundle_files} ${clap_files}
     COMMENT "Zipping the bundle"
     VERBATIM)
 
@@ -56,6 +68,7 @@ add_custom_command(OUTPUT ${demo_dir}/pattern.mid ${demo_sounds} ${demo_dir}/ren
 
 find_program(TESSIVAR_MAKENSIS makensis REQUIRED DOC "NSIS compiler (Debian: nsis)")
 set(TESSIVAR_BUNDLE ${bundle})
+set(TESSIVAR_CLAP_DIR ${clap_dir})
 set(TESSIVAR_DEMO_DIR ${demo_dir})
 set(TESSIVAR_INSTALLER_INPUTS ${bundle_files} ${demo_dir}/pattern.mid ${demo_sounds} ${demo_dir}/render-demo.cmd)
 
@@ -79,9 +92,9 @@ configure_file(${PROJECT_SOURCE_DIR}/installer/ProductIdentity.nsh.in
 tessivar_add_installer(${installer} ${CMAKE_BINARY_DIR}/installer/ProductIdentity.nsh)
 set(TESSIVAR_INSTALLER ${installer})
 
-add_custom_target(product ALL DEPENDS ${bundle_files} ${zip} ${installer})
+add_custom_target(product ALL DEPENDS ${bundle_files} ${clap_files} ${zip} ${installer})
 add_dependencies(product tessivar_host_program)
 
-install(DIRECTORY ${bundle} DESTINATION . COMPONENT product)
+install(DIRECTORY ${bundle} ${clap_dir} DESTINATION . COMPONENT product)
 install(FILES ${zip} ${installer} DESTINATION . COMPONENT product)
 install(TARGETS tessivar_host_program RUNTIME DESTINATION . COMPONENT product)
