@@ -44,7 +44,6 @@ bool IPlugCLAP::init() {
     if (mHostNoteName && !mHostNoteName->changed) mHostNoteName = nullptr;
     mHostGui = hostExtension<clap::HostGui>(mHost, clap::kExtGui);
     if (mHostGui && !mHostGui->requestResize) mHostGui = nullptr;
-    mHostLatency = hostExtension<clap::HostLatency>(mHost, clap::kExtLatency);
     mHostTimers = hostExtension<clap::HostTimerSupport>(mHost, clap::kExtTimerSupport);
     if (mHostTimers && (!mHostTimers->registerTimer || !mHostTimers->unregisterTimer)) mHostTimers = nullptr;
     mRunLoop.bind(mHost);

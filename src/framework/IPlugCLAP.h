@@ -45,7 +45,6 @@ struct HostParams;
 struct HostState;
 struct HostNoteName;
 struct HostGui;
-struct HostLatency;
 struct EventHeader;
 } // namespace clap
 
@@ -121,7 +120,6 @@ class IPlugCLAP : public IPluginBase {
     const clap::HostState* mHostState = nullptr;
     const clap::HostNoteName* mHostNoteName = nullptr;
     const clap::HostGui* mHostGui = nullptr;
-    const clap::HostLatency* mHostLatency = nullptr;
     ClapThreadCheck mThreads;
     HostRunLoop mRunLoop;
 
