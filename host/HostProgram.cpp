@@ -96,6 +96,7 @@ int renderCommand(const CommandLine& line, const PluginModule& module, const Cla
     RenderOptions options;
     options.setup = processingSetupOf(line);
     options.outputFolder = line.positional[2];
+    options.outputs = line.outputs;
     options.progress = line.quiet ? nullptr : stderr;
     const RenderResult result = renderMidi(*instance, midi.sequence, options);
     if (!result.ok) {
