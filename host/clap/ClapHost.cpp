@@ -1,0 +1,114 @@
+#include "ClapHost.h"
+
+#include "clap/AudioPorts.h"
+#include "clap/Latency.h"
+#include "clap/Log.h"
+#include "clap/NoteName.h"
+#include "clap/NotePorts.h"
+#include "clap/Params.h"
+#include "clap/State.h"
+#include "clap/ThreadCheck.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace host {
+
+ClapHost::ClapHost(const std::string& name) : name_(name) {
+    host_.clapVersion = clap::kVersion;
+    host_.hostData = this;
+    host_.name = name_.c_str();
+    // The product's identity, from the build (cmake/ProductIdentity.cmake).
+    host_.vendor = TESSIVAR_VENDOR;
+    host_.url = TESSIVAR_VENDOR_URL;
+    host_.version = TESSIVAR_VERSION;
+    host_.getExtension = &ClapHost::extension;
+    host_.requestRestart = [](const clap::Host* h) { ++of(h).restartRequests_; };
+    // Processing runs whenever the host renders: nothing to start.
+    host_.requestProcess = [](const clap::Host*) {};
+    host_.requestCallback = [](const clap::Host* h) { of(h).callbackRequested_.store(true); };
+}
+
+const void* ClapHost::extension(const clap::Host*, const char* id) {
+    static const clap::HostThreadCheck threadCheck{
+        [](const clap::Host* h) { return of(h).isMainThread(); },
+        [](const clap::Host* h) { return of(h).isAudioThread(); },
+    };
+    static const clap::HostLog log{[](const clap::Host* h, int32_t severity, const char* message) {
+        std::fprintf(stderr, "%s: %s (severity %d)\n", of(h).name_.c_str(), message ? message : "",
+                     static_cast<int>(severity));
+    }};
+    static const clap::HostParams params{
+        [](const clap::Host* h, uint32_t) {
+            of(h).mainThreadOnly("params.rescan off the main thread");
+            ++of(h).parameterRescans_;
+        },
+        [](const clap::Host* h, clap::Id, uint32_t) { of(h).mainThreadOnly("params.clear off the main thread"); },
+        [](const clap::Host* h) {
+            if (of(h).isAudioThread()) of(h).violated("params.request_flush on the audio thread");
+        },
+    };
+    static const clap::HostState state{[](const clap::Host* h) {
+        of(h).mainThreadOnly("state.mark_dirty off the main thread");
+        ++of(h).dirtyMarks_;
+    }};
+    static const clap::HostNoteName noteName{[](const clap::Host* h) {
+        of(h).mainThreadOnly("note_name.changed off the main thread");
+        ++of(h).noteNameChanges_;
+    }};
+    static const clap::HostAudioPorts audioPorts{
+        [](const clap::Host* h, uint32_t) {
+            of(h).mainThreadOnly("audio_ports.is_rescan_flag_supported off the main thread");
+            return false;
+        },
+        [](const clap::Host* h, uint32_t) { of(h).mainThreadOnly("audio_ports.rescan off the main thread"); },
+    };
+    static const clap::HostNotePorts notePorts{
+        [](const clap::Host* h) {
+            of(h).mainThreadOnly("note_ports.supported_dialects off the main thread");
+            return clap::kNoteDialectClap | clap::kNoteDialectMidi;
+        },
+        [](const clap::Host* h, uint32_t) { of(h).mainThreadOnly("note_ports.rescan off the main thread"); },
+    };
+    static const clap::HostLatency latency{
+        [](const clap::Host* h) { of(h).mainThreadOnly("latency.changed off the main thread"); }};
+
+    if (!id) return nullptr;
+    const struct {
+        const char* id;
+        const void* extension;
+    } offered[] = {
+        {clap::kExtThreadCheck, &threadCheck}, {clap::kExtLog, &log},
+        {clap::kExtParams, &params},           {clap::kExtState, &state},
+        {clap::kExtNoteName, &noteName},       {clap::kExtAudioPorts, &audioPorts},
+        {clap::kExtNotePorts, &notePorts},     {clap::kExtLatency, &latency},
+    };
+    for (const auto& offer : offered) {
+        if (std::strcmp(offer.id, id) == 0) return offer.extension;
+    }
+    return nullptr;
+}
+
+bool ClapHost::runMainThreadCallback() {
+    if (!callbackRequested_.exchange(false) || !plugin_) return false;
+    plugin_->onMainThread(plugin_);
+    return true;
+}
+
+void ClapHost::violated(const char* what) {
+    const uint32_t index = violationCount_.fetch_add(1);
+    if (index < violations_.size()) violations_[index].store(what);
+}
+
+std::vector<std::string> ClapHost::threadViolations() const {
+    std::vector<std::string> result;
+    const uint32_t count = violationCount_.load();
+    for (uint32_t i = 0; i < count && i < violations_.size(); ++i) {
+        const char* what = violations_[i].load();
+        result.emplace_back(what ? what : "a call on the wrong thread");
+    }
+    if (count > violations_.size()) result.emplace_back("and " + std::to_string(count - violations_.size()) + " more");
+    return result;
+}
+
+} // namespace host

@@ -1,0 +1,64 @@
+#pragma once
+// The host an instance lives in: our name, the host extensions the plug-in may ask for, and a thread
+// check that records every call of the plug-in into the host made on a thread where that call must not be.
+// The thread that makes it is the main thread; the audio thread is named by whoever runs process().
+#include "clap/Plugin.h"
+
+#include <array>
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace host {
+
+class ClapHost {
+  public:
+    explicit ClapHost(const std::string& name);
+    ClapHost(const ClapHost&) = delete;
+    ClapHost& operator=(const ClapHost&) = delete;
+
+    const clap::Host* host() const { return &host_; }
+    // [main] The instance whose main-thread callback the host runs (one per host).
+    void setPlugin(const clap::Plugin* plugin) { plugin_ = plugin; }
+    // The audio thread from now on (none: a default id).
+    void setAudioThread(std::thread::id id) { audioThread_.store(id); }
+
+    bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
+    bool isAudioThread() const { return std::this_thread::get_id() == audioThread_.load(); }
+
+    // [main] Calls the plug-in's on_main_thread if it asked for that since; true when it ran.
+    bool runMainThreadCallback();
+
+    // Every call the plug-in made on a thread where it must not, named ("params.rescan off the main
+    // thread"); empty when none was.
+    std::vector<std::string> threadViolations() const;
+
+    // What the plug-in told the host, counted.
+    int noteNameChanges() const { return noteNameChanges_.load(); }
+    int dirtyMarks() const { return dirtyMarks_.load(); }
+    int parameterRescans() const { return parameterRescans_.load(); }
+    int restartRequests() const { return restartRequests_.load(); }
+
+  private:
+    static ClapHost& of(const clap::Host* host) { return *static_cast<ClapHost*>(host->hostData); }
+    static const void* extension(const clap::Host* host, const char* id);
+
+    // Records a violation; lock-free, for any thread.
+    void violated(const char* what);
+    void mainThreadOnly(const char* what) {
+        if (!isMainThread()) violated(what);
+    }
+
+    std::string name_;
+    clap::Host host_{};
+    const clap::Plugin* plugin_ = nullptr;
+    const std::thread::id mainThread_ = std::this_thread::get_id();
+    std::atomic<std::thread::id> audioThread_{};
+    std::atomic<bool> callbackRequested_{false};
+    std::atomic<int> noteNameChanges_{0}, dirtyMarks_{0}, parameterRescans_{0}, restartRequests_{0};
+    std::atomic<uint32_t> violationCount_{0};
+    std::array<std::atomic<const char*>, 32> violations_{};
+};
+
+} // namespace host
