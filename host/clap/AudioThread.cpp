@@ -25,7 +25,7 @@ void AudioThread::run(const std::function<void()>& job) {
         changed_.wait(lock, [this] { return done_; });
         job_ = nullptr;
     }
-    host_.runMainThreadCallback();
+    host_.runMainThreadWork();
 }
 
 void AudioThread::loop() {

@@ -153,7 +153,7 @@ int runClapCommand(const CommandLine& line) {
     // The render restores the defaults too, so that it starts where a VST3 render does.
     if ((stateGiven || line.command == "render") && !instance->loadState(*state))
         say("warning: the plug-in did not accept the state");
-    host.runMainThreadCallback();
+    host.runMainThreadWork();
     const int status = line.command == "render" ? renderCommand(line, *instance) : stateCommand(line, *instance);
     for (const std::string& violation : host.threadViolations())
         say("thread check: " + violation);

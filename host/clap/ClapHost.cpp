@@ -8,7 +8,9 @@
 #include "clap/Params.h"
 #include "clap/State.h"
 #include "clap/ThreadCheck.h"
+#include "clap/TimerSupport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -70,6 +72,26 @@ const void* ClapHost::extension(const clap::Host*, const char* id) {
         },
         [](const clap::Host* h, uint32_t) { of(h).mainThreadOnly("note_ports.rescan off the main thread"); },
     };
+    static const clap::HostTimerSupport timerSupport{
+        [](const clap::Host* h, uint32_t periodMs, clap::Id* timerId) {
+            ClapHost& self = of(h);
+            self.mainThreadOnly("timer_support.register_timer off the main thread");
+            if (!timerId) return false;
+            const std::chrono::milliseconds period(std::max<uint32_t>(periodMs, 1));
+            *timerId = self.nextTimerId_++;
+            self.timers_.push_back({*timerId, period, std::chrono::steady_clock::now() + period});
+            return true;
+        },
+        [](const clap::Host* h, clap::Id timerId) {
+            ClapHost& self = of(h);
+            self.mainThreadOnly("timer_support.unregister_timer off the main thread");
+            const auto found = std::find_if(self.timers_.begin(), self.timers_.end(),
+                                            [&](const Timer& t) { return t.id == timerId; });
+            if (found == self.timers_.end()) return false;
+            self.timers_.erase(found);
+            return true;
+        },
+    };
     static const clap::HostLatency latency{
         [](const clap::Host* h) { of(h).mainThreadOnly("latency.changed off the main thread"); }};
 
@@ -82,6 +104,7 @@ const void* ClapHost::extension(const clap::Host*, const char* id) {
         {clap::kExtParams, &params},           {clap::kExtState, &state},
         {clap::kExtNoteName, &noteName},       {clap::kExtAudioPorts, &audioPorts},
         {clap::kExtNotePorts, &notePorts},     {clap::kExtLatency, &latency},
+        {clap::kExtTimerSupport, &timerSupport},
     };
     for (const auto& offer : offered) {
         if (std::strcmp(offer.id, id) == 0) return offer.extension;
@@ -89,10 +112,22 @@ const void* ClapHost::extension(const clap::Host*, const char* id) {
     return nullptr;
 }
 
-bool ClapHost::runMainThreadCallback() {
-    if (!callbackRequested_.exchange(false) || !plugin_) return false;
-    plugin_->onMainThread(plugin_);
-    return true;
+void ClapHost::runMainThreadWork() {
+    if (!plugin_) return;
+    if (callbackRequested_.exchange(false)) plugin_->onMainThread(plugin_);
+    const auto* timerSupport =
+        static_cast<const clap::PluginTimerSupport*>(plugin_->getExtension(plugin_, clap::kExtTimerSupport));
+    if (!timerSupport) return;
+    const auto now = std::chrono::steady_clock::now();
+    // By id: a timer may register or unregister timers.
+    std::vector<clap::Id> due;
+    for (Timer& timer : timers_) {
+        if (timer.due > now) continue;
+        due.push_back(timer.id);
+        timer.due = now + timer.period;
+    }
+    for (const clap::Id id : due)
+        timerSupport->onTimer(plugin_, id);
 }
 
 void ClapHost::violated(const char* what) {

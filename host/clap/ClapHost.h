@@ -1,10 +1,12 @@
 #pragma once
-// The host an instance lives in: our name, the host extensions the plug-in may ask for, and a thread
+// The host an instance lives in: our name, the host extensions the plug-in may ask for (timers run when
+// the host runs its main-thread work: between blocks, and after each step of the lifecycle), and a thread
 // check that records every call of the plug-in into the host made on a thread where that call must not be.
 // The thread that makes it is the main thread; the audio thread is named by whoever runs process().
 #include "clap/Plugin.h"
 
 #include <array>
+#include <chrono>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -27,8 +29,10 @@ class ClapHost {
     bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
     bool isAudioThread() const { return std::this_thread::get_id() == audioThread_.load(); }
 
-    // [main] Calls the plug-in's on_main_thread if it asked for that since; true when it ran.
-    bool runMainThreadCallback();
+    // [main] What the plug-in asked to have run on the main thread: its on_main_thread if it asked for
+    // that since, and its timers that are due (clap.timer-support).
+    void runMainThreadWork();
+    size_t timers() const { return timers_.size(); }
 
     // Every call the plug-in made on a thread where it must not, named ("params.rescan off the main
     // thread"); empty when none was.
@@ -57,6 +61,13 @@ class ClapHost {
     std::atomic<std::thread::id> audioThread_{};
     std::atomic<bool> callbackRequested_{false};
     std::atomic<int> noteNameChanges_{0}, dirtyMarks_{0}, parameterRescans_{0}, restartRequests_{0};
+    struct Timer {
+        clap::Id id;
+        std::chrono::milliseconds period;
+        std::chrono::steady_clock::time_point due;
+    };
+    std::vector<Timer> timers_; // [main]
+    clap::Id nextTimerId_ = 1;
     std::atomic<uint32_t> violationCount_{0};
     std::array<std::atomic<const char*>, 32> violations_{};
 };

@@ -82,7 +82,7 @@ RenderResult renderClap(ClapInstance& instance, const MidiSequence& sequence, co
         result.error = "the plug-in refused to activate";
         return result;
     }
-    instance.host().runMainThreadCallback();
+    instance.host().runMainThreadWork();
     ClapBlockProcessor block(instance, options.setup);
     {
         AudioThread audio(instance.host());
@@ -98,7 +98,7 @@ RenderResult renderClap(ClapInstance& instance, const MidiSequence& sequence, co
         }
     }
     instance.deactivate();
-    instance.host().runMainThreadCallback();
+    instance.host().runMainThreadWork();
     return result;
 }
 
