@@ -2,7 +2,8 @@
 #   Tessivar.vst3/                          the VST3 bundle
 #       Contents/x86_64-win/Tessivar.vst3   the module, with sndfile.dll beside it
 #       Contents/Resources/moduleinfo.json  what the factory reports, read from the module under Wine
-#   Tessivar-<version>-win64.zip            the bundle, for copying by hand
+#   CLAP/Tessivar/                          the CLAP module Tessivar.clap, with sndfile.dll beside it
+#   Tessivar-<version>-win64.zip            the bundle and the CLAP folder, for copying by hand
 #   Tessivar-<version>-win64-setup.exe      the installer (installer/Tessivar.nsi)
 # and the host program. They are part of every build, since the Wine tests check them (TESSIVAR_BUNDLE
 # and TESSIVAR_INSTALLER name them); the product component installs them:
@@ -16,6 +17,8 @@ set(bundle_files
     ${bundle_module_dir}/${TESSIVAR_PRODUCT_NAME}.vst3
     ${bundle_module_dir}/sndfile.dll
     ${bundle}/Contents/Resources/moduleinfo.json)
+set(clap_dir ${product_dir}/CLAP/${TESSIVAR_PRODUCT_NAME})
+set(clap_files ${clap_dir}/${TESSIVAR_PRODUCT_NAME}.clap ${clap_dir}/sndfile.dll)
 set(zip ${product_dir}/${TESSIVAR_PACKAGE_NAME}.zip)
 set(installer ${product_dir}/${TESSIVAR_PACKAGE_NAME}-setup.exe)
 
@@ -29,12 +32,22 @@ add_custom_command(OUTPUT ${bundle_files}
     COMMENT "Assembling ${TESSIVAR_PRODUCT_NAME}.vst3 with its moduleinfo.json (under Wine)"
     VERBATIM)
 
+# The CLAP module in a folder of its own, which goes into the CLAP folder as it is: sndfile.dll must lie
+# beside the module, and a folder of Tessivar's own keeps it from other plug-ins' libraries.
+add_custom_command(OUTPUT ${clap_files}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${product_dir}/CLAP
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${clap_dir}
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:TessivarClap> ${TESSIVAR_SNDFILE_DLL} ${clap_dir}
+    DEPENDS TessivarClap ${TESSIVAR_SNDFILE_DLL}
+    COMMENT "Putting ${TESSIVAR_PRODUCT_NAME}.clap into the product's CLAP folder"
+    VERBATIM)
+
 add_custom_command(OUTPUT ${zip}
     COMMAND ${CMAKE_COMMAND} -E rm -f ${zip}
-    COMMAND ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip -- ${TESSIVAR_PRODUCT_NAME}.vst3
+    COMMAND ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip -- ${TESSIVAR_PRODUCT_NAME}.vst3 CLAP
     WORKING_DIRECTORY ${product_dir}
-    DEPENDS ${bundle_files}
-    COMMENT "Zipping the bundle"
+    DEPENDS ${bundle_files} ${clap_files}
+    COMMENT "Zipping the bundle and the CLAP folder"
     VERBATIM)
 
 # The demo that the installer's program component brings: the pattern, the twelve sounds and a script
@@ -56,16 +69,18 @@ add_custom_command(OUTPUT ${demo_dir}/pattern.mid ${demo_sounds} ${demo_dir}/ren
 
 find_program(TESSIVAR_MAKENSIS makensis REQUIRED DOC "NSIS compiler (Debian: nsis)")
 set(TESSIVAR_BUNDLE ${bundle})
+set(TESSIVAR_CLAP_DIR ${clap_dir})
 set(TESSIVAR_DEMO_DIR ${demo_dir})
-set(TESSIVAR_INSTALLER_INPUTS ${bundle_files} ${demo_dir}/pattern.mid ${demo_sounds} ${demo_dir}/render-demo.cmd)
+set(TESSIVAR_INSTALLER_INPUTS ${bundle_files} ${clap_files} ${demo_dir}/pattern.mid ${demo_sounds} ${demo_dir}/render-demo.cmd)
 
 # tessivar_add_installer(<output.exe> <identity.nsh>): builds installer/Tessivar.nsi with that identity
-# (installer/ProductIdentity.nsh.in configured) over this build's bundle, host program and demo. A
-# target that uses the output elsewhere depends on the product target.
+# (installer/ProductIdentity.nsh.in configured) over this build's bundle, CLAP folder, host program and
+# demo. A target that uses the output elsewhere depends on the product target.
 function(tessivar_add_installer output identity)
     set(script ${PROJECT_SOURCE_DIR}/installer/Tessivar.nsi)
     add_custom_command(OUTPUT ${output}
         COMMAND ${TESSIVAR_MAKENSIS} -V2 -WX -DIDENTITY=${identity} -DBUNDLE=${TESSIVAR_BUNDLE}
+                -DCLAP_DIR=${TESSIVAR_CLAP_DIR}
                 -DHOST_PROGRAM=$<TARGET_FILE:tessivar_host_program> -DDEMO=${TESSIVAR_DEMO_DIR}
                 -DOUTFILE=${output}
                 ${script}
@@ -79,9 +94,9 @@ configure_file(${PROJECT_SOURCE_DIR}/installer/ProductIdentity.nsh.in
 tessivar_add_installer(${installer} ${CMAKE_BINARY_DIR}/installer/ProductIdentity.nsh)
 set(TESSIVAR_INSTALLER ${installer})
 
-add_custom_target(product ALL DEPENDS ${bundle_files} ${zip} ${installer})
+add_custom_target(product ALL DEPENDS ${bundle_files} ${clap_files} ${zip} ${installer})
 add_dependencies(product tessivar_host_program)
 
-install(DIRECTORY ${bundle} DESTINATION . COMPONENT product)
+install(DIRECTORY ${bundle} ${product_dir}/CLAP DESTINATION . COMPONENT product)
 install(FILES ${zip} ${installer} DESTINATION . COMPONENT product)
 install(TARGETS tessivar_host_program RUNTIME DESTINATION . COMPONENT product)

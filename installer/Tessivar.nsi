@@ -13,8 +13,8 @@
 ; before its files are written, so that one stopped half-way can still be uninstalled.
 ; The installer is a 64-bit program: 32-bit Windows refuses to start it.
 ; Built by cmake/Product.cmake with these defines: IDENTITY (the product's identity), BUNDLE (the bundle
-; folder), CLAP_MODULE (Tessivar.clap), SNDFILE (sndfile.dll), HOST_PROGRAM (tessivar-host.exe), DEMO (the
-; demo folder), OUTFILE.
+; folder), CLAP_DIR (the folder of Tessivar.clap and its sndfile.dll), HOST_PROGRAM (tessivar-host.exe),
+; DEMO (the demo folder), OUTFILE.
 Unicode true
 Target amd64-unicode
 !include "${IDENTITY}"
@@ -202,8 +202,8 @@ Section "CLAP plug-in" SecClap
     ${EndIf}
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "CLAPFolderCreated" $createdClapFolder
     SetOutPath "${CLAP_PRODUCT_FOLDER}"
-    File "${CLAP_MODULE}"
-    File "${SNDFILE}"
+    File "${CLAP_DIR}/${PRODUCT_NAME}.clap"
+    File "${CLAP_DIR}/sndfile.dll"
 SectionEnd
 
 Section "Host program and demo" SecHost

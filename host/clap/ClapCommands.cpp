@@ -88,7 +88,7 @@ int renderCommand(const CommandLine& line, ClapInstance& instance) {
                   midi.sequence.events.size());
     say(summary);
     for (size_t bus = 0; bus < result.buses.size(); ++bus) {
-        std::snprintf(summary, sizeof summary, "output %zu peak %.6f ", bus, result.buses[bus].peak);
+        std::snprintf(summary, sizeof summary, "bus %zu peak %.6f ", bus, result.buses[bus].peak);
         say(summary + result.buses[bus].file);
     }
     return 0;
