@@ -8,7 +8,7 @@ namespace host {
 const char* const kUsage =
     "usage: tessivar-host <command> <module> [arguments] [options]\n"
     "<module>: the VST3 module file or its bundle folder, or a CLAP module (a file named *.clap:\n"
-    "          info, render and state)\n"
+    "          info, render, state and editor)\n"
     "commands:\n"
     "  info <module>                         factory, classes, buses, parameters, units\n"
     "  moduleinfo <module> [json-file]       the bundle's moduleinfo.json, from the factory\n"
@@ -29,7 +29,7 @@ const char* const kUsage =
     "  --seconds S            bench: seconds of audio to process (30)\n"
     "  --instances N          bench: instances to create (20)\n"
     "  --host-name NAME       the name the host gives itself\n"
-    "  --class NAME           the class to use (the first audio module class)\n"
+    "  --class NAME           the class to use (the first audio module class; CLAP: a plug-in id)\n"
     "  --answer-message-boxes report message boxes and press their OK button\n"
     "  --quiet                no progress line\n";
 

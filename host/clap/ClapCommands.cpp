@@ -1,5 +1,6 @@
 #include "ClapCommands.h"
 
+#include "ClapEditorCommand.h"
 #include "ClapHost.h"
 #include "ClapInstance.h"
 #include "ClapModule.h"
@@ -119,8 +120,8 @@ int stateCommand(const CommandLine& line, const ClapInstance& instance) {
 } // namespace
 
 int runClapCommand(const CommandLine& line) {
-    if (line.command != "info" && line.command != "render" && line.command != "state") {
-        say(line.command + " is not a command for CLAP modules (info, render, state are)");
+    if (line.command != "info" && line.command != "render" && line.command != "state" && line.command != "editor") {
+        say(line.command + " is not a command for CLAP modules (info, render, state and editor are)");
         return 2;
     }
     std::string error;
@@ -154,7 +155,9 @@ int runClapCommand(const CommandLine& line) {
     if ((stateGiven || line.command == "render") && !instance->loadState(*state))
         say("warning: the plug-in did not accept the state");
     host.runMainThreadWork();
-    const int status = line.command == "render" ? renderCommand(line, *instance) : stateCommand(line, *instance);
+    const int status = line.command == "render"   ? renderCommand(line, *instance)
+                       : line.command == "editor" ? clapEditorCommand(line, *instance, stateGiven)
+                                                  : stateCommand(line, *instance);
     for (const std::string& violation : host.threadViolations())
         say("thread check: " + violation);
     return status;

@@ -1,6 +1,9 @@
 #include "ClapHost.h"
 
 #include "clap/AudioPorts.h"
+#include "clap/Gui.h"
+#include "clap/PosixFdSupport.h"
+#include "com/HostObject.h"
 #include "clap/Latency.h"
 #include "clap/Log.h"
 #include "clap/NoteName.h"
@@ -15,6 +18,31 @@
 #include <cstring>
 
 namespace host {
+
+namespace {
+
+// The run loop's handlers: a descriptor of the plug-in's that became readable, the host's periodic work.
+class FdHandler final : public HostObject<vst3::IEventHandler> {
+  public:
+    explicit FdHandler(std::function<void(int)> onFd) : onFd_(std::move(onFd)) {}
+    void PLUGIN_API onFDIsSet(vst3::FileDescriptor fd) override { onFd_(fd); }
+
+  private:
+    std::function<void(int)> onFd_;
+};
+
+class TickHandler final : public HostObject<vst3::ITimerHandler> {
+  public:
+    explicit TickHandler(std::function<void()> onTick) : onTick_(std::move(onTick)) {}
+    void PLUGIN_API onTimer() override { onTick_(); }
+
+  private:
+    std::function<void()> onTick_;
+};
+
+constexpr vst3::TimerInterval kTickMs = 10;
+
+} // namespace
 
 ClapHost::ClapHost(const std::string& name) : name_(name) {
     host_.clapVersion = clap::kVersion;
@@ -92,6 +120,31 @@ const void* ClapHost::extension(const clap::Host*, const char* id) {
             return true;
         },
     };
+    static const clap::HostPosixFdSupport posixFdSupport{
+        [](const clap::Host* h, int fd, uint32_t) {
+            of(h).mainThreadOnly("posix_fd_support.register_fd off the main thread");
+            return of(h).watchFd(fd);
+        },
+        [](const clap::Host* h, int fd, uint32_t) {
+            of(h).mainThreadOnly("posix_fd_support.modify_fd off the main thread");
+            const auto& fds = of(h).fds_;
+            return std::any_of(fds.begin(), fds.end(), [&](const WatchedFd& w) { return w.fd == fd; });
+        },
+        [](const clap::Host* h, int fd) {
+            of(h).mainThreadOnly("posix_fd_support.unregister_fd off the main thread");
+            return of(h).unwatchFd(fd);
+        },
+    };
+    static const clap::HostGui gui{
+        [](const clap::Host*) {},
+        [](const clap::Host* h, uint32_t width, uint32_t height) {
+            const EditorWindow* editor = of(h).editor_;
+            return editor && editor->resize && editor->resize(width, height);
+        },
+        [](const clap::Host*) { return true; },
+        [](const clap::Host*) { return false; },
+        [](const clap::Host*, bool) {},
+    };
     static const clap::HostLatency latency{
         [](const clap::Host* h) { of(h).mainThreadOnly("latency.changed off the main thread"); }};
 
@@ -104,7 +157,8 @@ const void* ClapHost::extension(const clap::Host*, const char* id) {
         {clap::kExtParams, &params},           {clap::kExtState, &state},
         {clap::kExtNoteName, &noteName},       {clap::kExtAudioPorts, &audioPorts},
         {clap::kExtNotePorts, &notePorts},     {clap::kExtLatency, &latency},
-        {clap::kExtTimerSupport, &timerSupport},
+        {clap::kExtTimerSupport, &timerSupport}, {clap::kExtPosixFdSupport, &posixFdSupport},
+        {clap::kExtGui, &gui},
     };
     for (const auto& offer : offered) {
         if (std::strcmp(offer.id, id) == 0) return offer.extension;
@@ -128,6 +182,36 @@ void ClapHost::runMainThreadWork() {
     }
     for (const clap::Id id : due)
         timerSupport->onTimer(plugin_, id);
+}
+
+void ClapHost::setEditorWindow(const EditorWindow* window) {
+    if (editor_ && editor_->runLoop && tick_) editor_->runLoop->unregisterTimer(tick_.get());
+    tick_.reset();
+    editor_ = window;
+    if (!editor_ || !editor_->runLoop) return;
+    tick_ = ComPtr<vst3::ITimerHandler>::adopt(new TickHandler([this] { runMainThreadWork(); }));
+    editor_->runLoop->registerTimer(tick_.get(), kTickMs);
+}
+
+// Read only: what the editor's X connection needs.
+bool ClapHost::watchFd(int fd) {
+    if (!editor_ || !editor_->runLoop || !plugin_ || fd < 0) return false;
+    const auto* support =
+        static_cast<const clap::PluginPosixFdSupport*>(plugin_->getExtension(plugin_, clap::kExtPosixFdSupport));
+    if (!support) return false;
+    auto handler = ComPtr<vst3::IEventHandler>::adopt(
+        new FdHandler([this, support](int ready) { support->onFd(plugin_, ready, clap::kPosixFdRead); }));
+    if (editor_->runLoop->registerEventHandler(handler.get(), fd) != vst3::kResultOk) return false;
+    fds_.push_back({fd, std::move(handler)});
+    return true;
+}
+
+bool ClapHost::unwatchFd(int fd) {
+    const auto found = std::find_if(fds_.begin(), fds_.end(), [&](const WatchedFd& w) { return w.fd == fd; });
+    if (found == fds_.end()) return false;
+    if (editor_ && editor_->runLoop) editor_->runLoop->unregisterEventHandler(found->handler.get());
+    fds_.erase(found);
+    return true;
 }
 
 void ClapHost::violated(const char* what) {

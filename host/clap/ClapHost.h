@@ -4,9 +4,12 @@
 // check that records every call of the plug-in into the host made on a thread where that call must not be.
 // The thread that makes it is the main thread; the audio thread is named by whoever runs process().
 #include "clap/Plugin.h"
+#include "com/ComPtr.h"
+#include "vst3/RunLoop.h"
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -38,6 +41,15 @@ class ClapHost {
     // thread"); empty when none was.
     std::vector<std::string> threadViolations() const;
 
+    // The editor's window while one is open (null: none): the run loop that watches the plug-in's file
+    // descriptors (clap.posix-fd-support) and runs the host's main-thread work every few milliseconds
+    // (none on Windows), and how the window makes room for a size the editor asks for (clap.gui).
+    struct EditorWindow {
+        vst3::IRunLoop* runLoop;
+        std::function<bool(uint32_t, uint32_t)> resize;
+    };
+    void setEditorWindow(const EditorWindow* window);
+
     // What the plug-in told the host, counted.
     int noteNameChanges() const { return noteNameChanges_.load(); }
     int dirtyMarks() const { return dirtyMarks_.load(); }
@@ -67,6 +79,15 @@ class ClapHost {
         std::chrono::steady_clock::time_point due;
     };
     std::vector<Timer> timers_; // [main]
+    struct WatchedFd {
+        int fd;
+        ComPtr<vst3::IEventHandler> handler;
+    };
+    bool watchFd(int fd);
+    bool unwatchFd(int fd);
+    std::vector<WatchedFd> fds_; // [main]
+    const EditorWindow* editor_ = nullptr;
+    ComPtr<vst3::ITimerHandler> tick_;
     clap::Id nextTimerId_ = 1;
     std::atomic<uint32_t> violationCount_{0};
     std::array<std::atomic<const char*>, 32> violations_{};
