@@ -14,6 +14,8 @@ set(TESSIVAR_CLASS_ID_WORD1 0xF2AEE70D)
 set(TESSIVAR_CLASS_ID_WORD2 0x00DE4F4E)
 set(TESSIVAR_MANUFACTURER_ID "Qorb")
 set(TESSIVAR_UNIQUE_ID "jWBp")
+# The CLAP plug-in's id, which CLAP hosts store in their projects as VST3 hosts store the class identifier.
+set(TESSIVAR_CLAP_ID "com.kadrun.tessivar")
 
 set(TESSIVAR_VERSION ${PROJECT_VERSION})
 set(TESSIVAR_PACKAGE_NAME ${TESSIVAR_PRODUCT_NAME}-${TESSIVAR_VERSION}-win64)

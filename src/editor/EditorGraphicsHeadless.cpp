@@ -12,3 +12,7 @@ IGraphics* createEditorGraphics(IPluginBase& plugin) {
 vst3::IPlugView* createEditorView(IPlugVST3&) {
     return nullptr;
 }
+
+ClapEditorView* createEditorView(IPlugCLAP&) {
+    return nullptr;
+}

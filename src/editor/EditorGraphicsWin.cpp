@@ -1,6 +1,7 @@
 // On Windows the editor is a window whose bitmaps are resources of the plug-in's module.
 #include "EditorLayout.h"
 
+#include "framework/graphics/GraphicsClapView.h"
 #include "framework/graphics/GraphicsPlugView.h"
 #include "framework/graphics/IGraphicsWin.h"
 #include "platform/ModuleFile.h"
@@ -13,4 +14,8 @@ IGraphics* createEditorGraphics(IPluginBase& plugin) {
 
 vst3::IPlugView* createEditorView(IPlugVST3& plugin) {
     return new GraphicsPlugView(plugin);
+}
+
+ClapEditorView* createEditorView(IPlugCLAP& plugin) {
+    return new GraphicsClapView(plugin);
 }

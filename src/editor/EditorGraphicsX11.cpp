@@ -1,6 +1,7 @@
 // On Linux the editor is an X11 window whose bitmaps and font are built into the plug-in's module.
 #include "EditorLayout.h"
 
+#include "framework/graphics/GraphicsClapView.h"
 #include "framework/graphics/GraphicsPlugView.h"
 #include "framework/graphics/IGraphicsX11.h"
 
@@ -14,4 +15,8 @@ IGraphics* createEditorGraphics(IPluginBase& plugin) {
 
 vst3::IPlugView* createEditorView(IPlugVST3& plugin) {
     return new GraphicsPlugView(plugin);
+}
+
+ClapEditorView* createEditorView(IPlugCLAP& plugin) {
+    return new GraphicsClapView(plugin);
 }

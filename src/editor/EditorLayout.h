@@ -3,8 +3,10 @@
 // previous-file button above and a next-file button below each, and a corner resizer.
 #include "vst3/PlugView.h"
 
+class ClapEditorView;
 class IGraphics;
 class IPluginBase;
+class IPlugCLAP;
 class IPlugVST3;
 
 constexpr int kEditorWidth = 1024;
@@ -20,6 +22,8 @@ IGraphics* createEditorGraphics(IPluginBase& plugin);
 // [UI] A new VST3 view of the plug-in's editor (reference count 1) for the host's window: on Windows the
 // framework's view, natively none (null), as there is no window to put it in.
 vst3::IPlugView* createEditorView(IPlugVST3& plugin);
+// [UI] The same for a CLAP host's window (the caller owns it); natively none (null).
+ClapEditorView* createEditorView(IPlugCLAP& plugin);
 
 // [UI] Fills a fresh context: background, 36 buttons tagged with their parameter index, corner resizer.
 void layoutEditor(IGraphics* graphics);

@@ -26,17 +26,18 @@ void applyMessage(const IMidiMsg& msg, NoteSlots& slots) {
     if (slot >= 0 && slot < kNumNoteSlots) slots[static_cast<size_t>(slot)].restart();
 }
 
-// Writes frames [from, to) of one slot.
+// Writes frames [from, to) of one slot; a slot that nobody hears (no channels) only moves on.
 void renderSlot(NoteSlot& slot, sample* left, sample* right, int from, int to) {
     const Sample* playing = slot.sample();
     int out = from;
     if (playing && slot.playPosition < playing->frames) {
         const auto count =
             static_cast<int>(std::min<int64_t>(to - from, playing->frames - slot.playPosition));
-        playRun(playing->values, slot.playPosition, left + from, right + from, count);
+        if (left && right) playRun(playing->values, slot.playPosition, left + from, right + from, count);
         slot.playPosition += count;
         out = from + count;
     }
+    if (!left || !right) return;
     std::fill(left + out, left + to, 0.0);
     std::fill(right + out, right + to, 0.0);
 }

@@ -12,7 +12,8 @@ constexpr int kFirstSlotNote = 36; // slot i answers MIDI note 36 + i
 
 using NoteSlots = std::array<NoteSlot, kNumNoteSlots>;
 
-// [audio] Renders one block of `nFrames` into outputs[0..23] (slot k: channels 2k and 2k + 1), applying
+// [audio] Renders one block of `nFrames` into outputs[0..23] (slot k: channels 2k and 2k + 1; a slot
+// whose channels are null is not heard: it plays on without a sample copied or written), applying
 // the queued messages that fall inside the block, then moves the rest of the queue back in time.
 // Allocation-free, lock-free, no system calls.
 void renderNoteSlots(IMidiQueue& queue, NoteSlots& slots, sample** outputs, int nFrames);

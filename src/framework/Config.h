@@ -32,8 +32,17 @@ struct Config {
     const char* bundleID;
 };
 
-// Per-instance information a plug-in API may pass to the constructor; the VST3 wrapper passes nothing.
-struct InstanceInfo {};
+namespace clap {
+struct Host;
+struct PluginDescriptor;
+} // namespace clap
+
+// Per-instance information a plug-in API passes to the constructor: the VST3 wrapper nothing, the CLAP
+// wrapper the host that asked for the instance and the description it was created from.
+struct InstanceInfo {
+    const clap::Host* clapHost = nullptr;
+    const clap::PluginDescriptor* clapDescriptor = nullptr;
+};
 
 // Four characters packed with the first one in the most significant byte ('jWBp' -> 0x6A574270).
 constexpr int fourCharCode(const char (&text)[5]) {

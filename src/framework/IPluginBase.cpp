@@ -33,7 +33,7 @@ IPluginBase::~IPluginBase() = default;
 void IPluginBase::ProcessBlock(sample**, sample** outputs, int nFrames) {
     const int channels = mChannelIO.totalOutputChannels();
     for (int c = 0; c < channels; ++c)
-        std::fill(outputs[c], outputs[c] + nFrames, 0.0);
+        if (outputs[c]) std::fill(outputs[c], outputs[c] + nFrames, 0.0);
 }
 
 bool IPluginBase::SerializeState(IByteChunk& chunk) const {

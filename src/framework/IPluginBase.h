@@ -72,7 +72,9 @@ class IPluginBase {
     bool ValidParamIdx(int idx) const { return idx >= 0 && idx < NParams(); }
 
     // --- Hooks a plug-in overrides ---
-    virtual void ProcessBlock(sample** inputs, sample** outputs, int nFrames); // [audio] default: silence
+    // [audio] default: silence. An output channel that nobody hears (CLAP: a port the host switched off)
+    // is null: it must not be written.
+    virtual void ProcessBlock(sample** inputs, sample** outputs, int nFrames);
     virtual void ProcessMidiMsg(const IMidiMsg& msg) { (void)msg; }            // [audio]
     // [UI][audio] Processing is set up or stops (hosts may stop it on the audio thread): must not block.
     virtual void OnReset() {}
@@ -90,6 +92,12 @@ class IPluginBase {
     virtual int UnserializeState(const IByteChunk& chunk, int startPos); // [UI]
     virtual bool OnHostRequestingSupportedViewConfiguration(int width, int height) {
         return width + height == 0;
+    }
+    // [UI] The name of MIDI note `noteNumber` for a host's piano roll (UTF-8); false where the plug-in
+    // gives the key no name of its own.
+    virtual bool GetMidiNoteText(int noteNumber, std::string& text) const {
+        (void)noteNumber, (void)text;
+        return false;
     }
 
     // --- Editor delegate ---

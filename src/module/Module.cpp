@@ -1,18 +1,17 @@
-// The module's entry points: GetPluginFactory, the entry and exit functions (Windows: the library entry
-// point, InitDll and ExitDll; Linux: ModuleEntry and ModuleExit), and the one class the factory creates.
+// The VST3 module's entry points: GetPluginFactory, the entry and exit functions (Windows: InitDll and
+// ExitDll, beside the library entry point of DllMain.cpp; Linux: ModuleEntry and ModuleExit), and the one
+// class the factory creates.
 #include "ModuleState.h"
 #include "PluginFactory.h"
 #include "ProductIdentity.h"
 #include "plugin/Tessivar.h"
 
 #include "framework/vst3/AbiText.h"
-#include "platform/ModuleFile.h"
 
 #include <cstring>
 #include <mutex>
 
 #ifdef _WIN32
-#include <windows.h>
 #define TESSIVAR_EXPORT extern "C" // the export list is Tessivar.def
 #else
 #define TESSIVAR_EXPORT extern "C" __attribute__((visibility("default")))
@@ -101,12 +100,6 @@ TESSIVAR_EXPORT bool PLUGIN_API InitDll() {
 // [any]
 TESSIVAR_EXPORT bool PLUGIN_API ExitDll() {
     return module::exit();
-}
-
-// [module attach]
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_ATTACH) platform::rememberModuleHandle(instance);
-    return TRUE;
 }
 #else
 // [any] The host passes the handle it loaded the module with; the module finds its own file by address.

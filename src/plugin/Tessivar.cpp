@@ -1,6 +1,7 @@
 #include "Tessivar.h"
 
 #include "SlotButtonNames.h"
+#include "SlotNoteNames.h"
 #include "TessivarConfig.h"
 #include "editor/EditorLayout.h"
 #include "editor/SampleFileChoice.h"
@@ -8,7 +9,7 @@
 #include "state/StateChunk.h"
 
 Tessivar::Tessivar(const InstanceInfo& info)
-    : IPlugVST3(info, makeTessivarConfig()), mChooseSampleFile(chooseSampleFileFrom) {
+    : PluginFormat(info, makeTessivarConfig()), mChooseSampleFile(chooseSampleFileFrom) {
     GetParam(kGain)->InitDouble("Gain", 85., 0., 100., 0.01, "%");
     nameSlotButtonParams(*this);
     mMakeGraphicsFunc = [this] { return createEditorGraphics(*this); };
@@ -40,6 +41,7 @@ bool Tessivar::waitForLoads(std::chrono::milliseconds timeout) {
     return mLoader.waitUntilIdle(LoaderPool::Clock::now() + timeout);
 }
 
+#ifndef TESSIVAR_PLUGIN_CLAP
 vst3::int32 PLUGIN_API Tessivar::getSlotStatus(vst3::int32 slot) {
     if (slot < 0 || slot >= kNumNoteSlots) return kNoSlot;
     switch (noteSlot(slot).status()) {
@@ -57,6 +59,14 @@ vst3::int32 PLUGIN_API Tessivar::getSlotStatus(vst3::int32 slot) {
 
 void* Tessivar::queryExtension(const vst3::TUID iid) {
     return vst3::uidEquals(iid, vst3::ISlotStatus::iid) ? static_cast<vst3::ISlotStatus*>(this) : nullptr;
+}
+#endif
+
+bool Tessivar::GetMidiNoteText(int noteNumber, std::string& text) const {
+    const int slot = noteNumber - kFirstSlotNote;
+    if (slot < 0 || slot >= kNumNoteSlots) return false;
+    text = slotNoteName(noteSlot(slot).path());
+    return !text.empty();
 }
 
 void Tessivar::OnParamChangeUI(int paramIdx, EParamSource source) {

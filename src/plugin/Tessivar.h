@@ -3,16 +3,22 @@
 #include "editor/ButtonActions.h"
 #include "editor/SlotPanelsDelegate.h"
 #include "engine/NoteRender.h"
+#include "PluginFormat.h"
 #include "framework/IMidiQueue.h"
-#include "framework/IPlugVST3.h"
 #include "platform/WideString.h"
 #include "slots/SlotLoader.h"
+#ifndef TESSIVAR_PLUGIN_CLAP
 #include "vst3/SlotStatus.h"
+#endif
 
 #include <chrono>
 #include <cstdint>
 
-class Tessivar final : public IPlugVST3, public vst3::ISlotStatus, public SlotPanelsDelegate {
+class Tessivar final : public PluginFormat,
+#ifndef TESSIVAR_PLUGIN_CLAP
+                       public vst3::ISlotStatus,
+#endif
+                       public SlotPanelsDelegate {
   public:
     explicit Tessivar(const InstanceInfo& info);
     ~Tessivar() override;
@@ -35,6 +41,7 @@ class Tessivar final : public IPlugVST3, public vst3::ISlotStatus, public SlotPa
     // [UI] The file chooser of the folder buttons (the platform's dialog; tests put their own here).
     SampleFileChooser mChooseSampleFile;
 
+#ifndef TESSIVAR_PLUGIN_CLAP
     // --- FUnknown, shared by every interface --- [any]
     vst3::tresult PLUGIN_API queryInterface(const vst3::TUID iid, void** obj) override {
         return IPlugVST3::queryInterface(iid, obj);
@@ -45,11 +52,14 @@ class Tessivar final : public IPlugVST3, public vst3::ISlotStatus, public SlotPa
     // --- ISlotStatus --- [UI]
     vst3::int32 PLUGIN_API getSlotCount() override { return kNumNoteSlots; }
     vst3::int32 PLUGIN_API getSlotStatus(vst3::int32 slot) override;
+#endif
 
     void OnParamChangeUI(int paramIdx, EParamSource source) override;     // [UI]
     bool SerializeState(IByteChunk& chunk) const override;                // [UI]
     int UnserializeState(const IByteChunk& chunk, int startPos) override; // [UI]
     bool OnHostRequestingSupportedViewConfiguration(int, int) override { return true; }
+    // [UI] Keys 36 to 47 are named after their slots' files.
+    bool GetMidiNoteText(int noteNumber, std::string& text) const override;
     void ProcessBlock(sample** inputs, sample** outputs, int nFrames) override; // [audio]
     void ProcessMidiMsg(const IMidiMsg& msg) override;                          // [audio]
     void OnReset() override;                                                    // [UI][audio]
@@ -57,7 +67,9 @@ class Tessivar final : public IPlugVST3, public vst3::ISlotStatus, public SlotPa
     void BringToRest() override;                                                // [audio]
 
   private:
+#ifndef TESSIVAR_PLUGIN_CLAP
     void* queryExtension(const vst3::TUID iid) override;
+#endif
 
     IMidiQueue midiQueue{kMidiQueueCapacity};         // [audio] only
     NoteSlots mSlots;                                 // destroyed in reverse order, slot 11 first

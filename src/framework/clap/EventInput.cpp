@@ -1,0 +1,43 @@
+#include "EventInput.h"
+
+#include "framework/vst3/HostMidi.h"
+
+namespace {
+template <typename Event> const Event* eventAs(const clap::EventHeader& header) {
+    if (header.spaceId != clap::kCoreEventSpaceId || header.size < sizeof(Event)) return nullptr;
+    return reinterpret_cast<const Event*>(&header);
+}
+} // namespace
+
+bool midiMessageOf(const clap::EventHeader& event, int offset, IMidiMsg& out) {
+    switch (event.type) {
+    case clap::kEventNoteOn:
+        if (const auto* note = eventAs<clap::EventNote>(event))
+            return noteOnMessage(offset, note->channel, note->key, static_cast<float>(note->velocity), out);
+        return false;
+    case clap::kEventNoteOff:
+        if (const auto* note = eventAs<clap::EventNote>(event))
+            return noteOffMessage(offset, note->channel, note->key, out);
+        return false;
+    case clap::kEventMidi:
+        if (const auto* midi = eventAs<clap::EventMidi>(event)) {
+            // Channel messages only: system messages have no place in the queue.
+            if (midi->data[0] < 0x80 || midi->data[0] >= 0xF0) return false;
+            out = IMidiMsg(offset, midi->data[0], static_cast<uint8_t>(midi->data[1] & 0x7F),
+                           static_cast<uint8_t>(midi->data[2] & 0x7F));
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool paramValueOf(const clap::EventHeader& event, uint32_t& paramId, double& value) {
+    if (event.type != clap::kEventParamValue) return false;
+    const auto* change = eventAs<clap::EventParamValue>(event);
+    if (!change || change->noteId != -1 || change->key != -1 || change->channel != -1) return false;
+    paramId = change->paramId;
+    value = change->value;
+    return true;
+}
