@@ -69,9 +69,9 @@ int renderCommand(const CommandLine& line, const PluginModule& module, const Cla
     std::snprintf(summary, sizeof summary, "rendered %.2f s of %zu MIDI events", result.seconds,
                   midi.sequence.events.size());
     say(summary);
-    for (size_t bus = 0; bus < result.buses.size(); ++bus) {
-        std::snprintf(summary, sizeof summary, "bus %zu peak %.6f ", bus, result.buses[bus].peak);
-        say(summary + result.buses[bus].file);
+    for (const BusRender& bus : result.buses) {
+        std::snprintf(summary, sizeof summary, "bus %d peak %.6f ", bus.index, bus.peak);
+        say(summary + bus.file);
     }
     return 0;
 }

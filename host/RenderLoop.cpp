@@ -46,7 +46,7 @@ RenderResult renderBlocks(RenderTarget& target, const MidiSequence& sequence,
     RenderResult result;
     std::vector<std::unique_ptr<WavFileWriter>> writers;
     for (const auto& [bus, name] : buses) {
-        BusRender render{name, options.outputFolder + "/" + busFileName(name, bus), 0.0};
+        BusRender render{bus, name, options.outputFolder + "/" + busFileName(name, bus), 0.0};
         writers.push_back(std::make_unique<WavFileWriter>(render.file, kOutputChannels,
                                                           static_cast<int>(options.setup.sampleRate),
                                                           WavSampleFormat::Float32));

@@ -22,6 +22,7 @@ struct RenderOptions {
 };
 
 struct BusRender {
+    int index = 0; // of the bus among the plug-in's outputs
     std::string name;
     std::string file; // UTF-8 path written
     double peak = 0.0;
