@@ -241,9 +241,10 @@ TEST_F(ClapHostTest, NoCallOfThePluginLandsOnTheWrongThreadAndTheCheckSeesOneTha
         EXPECT_GT(clapHost.noteNameChanges(), 0) << "the host is told the slots' names changed";
         // What it reads then names the slots' files.
         for (const clap::NoteName& name : instance->noteNames()) {
-            if (name.key >= 36 && name.key < 36 + kSlots)
+            if (name.key >= 36 && name.key < 36 + kSlots) {
                 EXPECT_NE(std::string(name.name).find("slot-" + std::to_string(name.key - 36)), std::string::npos)
                     << name.name;
+            }
         }
         std::vector<uint8_t> saved;
         EXPECT_TRUE(instance->saveState(saved));
