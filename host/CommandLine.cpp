@@ -8,7 +8,7 @@ namespace host {
 const char* const kUsage =
     "usage: tessivar-host <command> <module> [arguments] [options]\n"
     "<module>: the VST3 module file or its bundle folder, or a CLAP module (a file named *.clap:\n"
-    "          info, render, state and editor)\n"
+    "          info, render, state, editor and screenshot)\n"
     "commands:\n"
     "  info <module>                         factory, classes, buses, parameters, units\n"
     "  moduleinfo <module> [json-file]       the bundle's moduleinfo.json, from the factory\n"

@@ -9,10 +9,10 @@
 #include "ModuleInfo.h"
 #include "ModuleLocation.h"
 #include "ModuleReport.h"
-#include "clap/ClapCommands.h"
-#include "clap/ClapModule.h"
 #include "ProcessBenchmark.h"
 #include "StateBuilder.h"
+#include "clap/ClapCommands.h"
+#include "clap/ClapModule.h"
 
 #include <cstdio>
 #include <filesystem>

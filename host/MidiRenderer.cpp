@@ -72,10 +72,14 @@ void reportSlots(const PluginInstance& instance, std::FILE* out) {
 class BlockTarget : public RenderTarget {
   public:
     BlockTarget(BlockProcessor& block, IMidiMapping* mapping) : block_(block), mapping_(mapping) {}
-    void deliver(const MidiFileEvent& event, int32_t offset) override { deliverToBlock(event, offset, block_, mapping_); }
+    void deliver(const MidiFileEvent& event, int32_t offset) override {
+        deliverToBlock(event, offset, block_, mapping_);
+    }
     bool process(int32_t frames) override { return block_.process(frames) == kResultOk; }
     int channelCount(int bus) const override { return block_.outputChannelCount(bus); }
-    double output(int bus, int channel, int frame) const override { return block_.output(bus, channel, frame); }
+    double output(int bus, int channel, int frame) const override {
+        return block_.output(bus, channel, frame);
+    }
 
   private:
     BlockProcessor& block_;
@@ -92,8 +96,8 @@ RenderResult renderMidi(PluginInstance& instance, const MidiSequence& sequence,
         result.error = "the plug-in has no audio outputs";
         return result;
     }
-    const std::vector<int> rendered = busesToRender(options.outputs, static_cast<int>(busInfo.size()),
-                                                    result.error);
+    const std::vector<int> rendered =
+        busesToRender(options.outputs, static_cast<int>(busInfo.size()), result.error);
     if (rendered.empty()) return result;
     if (!instance.setupProcessing(options.setup.sampleRate, options.setup.blockSize,
                                   options.setup.symbolicSampleSize, kOffline)) {

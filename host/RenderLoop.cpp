@@ -42,7 +42,8 @@ std::vector<int> busesToRender(const std::vector<int>& asked, int busCount, std:
 }
 
 RenderResult renderBlocks(RenderTarget& target, const MidiSequence& sequence,
-                          const std::vector<std::pair<int, std::string>>& buses, const RenderOptions& options) {
+                          const std::vector<std::pair<int, std::string>>& buses,
+                          const RenderOptions& options) {
     RenderResult result;
     std::vector<std::unique_ptr<WavFileWriter>> writers;
     for (const auto& [bus, name] : buses) {
@@ -70,7 +71,8 @@ RenderResult renderBlocks(RenderTarget& target, const MidiSequence& sequence,
     int64_t silentFrames = 0;
     std::vector<double> interleaved(static_cast<size_t>(options.setup.blockSize) * kOutputChannels);
     while (position < hardEnd && (position < sequenceEnd || silentFrames < silenceToStop)) {
-        const auto frames = static_cast<int32_t>(std::min<int64_t>(options.setup.blockSize, hardEnd - position));
+        const auto frames =
+            static_cast<int32_t>(std::min<int64_t>(options.setup.blockSize, hardEnd - position));
         for (; nextEvent < sequence.events.size(); ++nextEvent) {
             const int64_t at = std::max<int64_t>(position, framesAt(sequence.events[nextEvent].seconds));
             if (at >= position + frames) break;

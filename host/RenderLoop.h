@@ -53,7 +53,8 @@ std::vector<int> busesToRender(const std::vector<int>& asked, int busCount, std:
 
 // Renders `sequence` through the target into one file per bus of `buses` (indices with their names).
 RenderResult renderBlocks(RenderTarget& target, const MidiSequence& sequence,
-                          const std::vector<std::pair<int, std::string>>& buses, const RenderOptions& options);
+                          const std::vector<std::pair<int, std::string>>& buses,
+                          const RenderOptions& options);
 
 // "Output 0" -> "Output-0.wav": bus names make the file names, with characters unsafe in names replaced.
 std::string busFileName(const std::string& busName, int busIndex);

@@ -8,8 +8,13 @@ ClapBlockProcessor::ClapBlockProcessor(const ClapInstance& instance, const Proce
     : instance_(instance), blockSize_(static_cast<uint32_t>(setup.blockSize)) {
     const bool wantWide = setup.symbolicSampleSize == vst3::kSample64;
     for (const ClapAudioPort& info : instance.audioPorts(false)) {
-        Port port{info.channelCount, wantWide && (info.flags & clap::kAudioPortSupports64Bits) != 0, 0.0,
-                  {}, {}, {}, {}};
+        Port port{info.channelCount,
+                  wantWide && (info.flags & clap::kAudioPortSupports64Bits) != 0,
+                  0.0,
+                  {},
+                  {},
+                  {},
+                  {}};
         for (uint32_t c = 0; c < port.channels; ++c) {
             if (port.wide) {
                 port.samples64.emplace_back(blockSize_, 0.0);
@@ -40,11 +45,12 @@ ClapBlockProcessor::ClapBlockProcessor(const ClapInstance& instance, const Proce
     outEvents_.tryPush = [](const clap::OutputEvents*, const clap::EventHeader*) { return true; };
 }
 
-bool ClapBlockProcessor::addNote(uint16_t type, uint32_t time, int16_t channel, int16_t key, double velocity) {
+bool ClapBlockProcessor::addNote(uint16_t type, uint32_t time, int16_t channel, int16_t key,
+                                 double velocity) {
     if (events_.size() >= kEventCapacity) return false;
     HostEvent e{};
-    e.note = clap::EventNote{{sizeof(clap::EventNote), time, clap::kCoreEventSpaceId, type, 0}, -1, 0, channel,
-                             key, velocity};
+    e.note = clap::EventNote{
+        {sizeof(clap::EventNote), time, clap::kCoreEventSpaceId, type, 0}, -1, 0, channel, key, velocity};
     events_.push_back(e);
     return true;
 }
@@ -52,7 +58,8 @@ bool ClapBlockProcessor::addNote(uint16_t type, uint32_t time, int16_t channel, 
 bool ClapBlockProcessor::addMidi(uint32_t time, uint8_t status, uint8_t data1, uint8_t data2) {
     if (events_.size() >= kEventCapacity) return false;
     HostEvent e{};
-    e.midi = clap::EventMidi{{sizeof(clap::EventMidi), time, clap::kCoreEventSpaceId, clap::kEventMidi, 0}, 0,
+    e.midi = clap::EventMidi{{sizeof(clap::EventMidi), time, clap::kCoreEventSpaceId, clap::kEventMidi, 0},
+                             0,
                              {status, data1, data2}};
     events_.push_back(e);
     return true;

@@ -30,7 +30,9 @@ class ClapBlockProcessor {
     int32_t process(uint32_t frames);
 
     int outputPortCount() const { return static_cast<int>(outputs_.size()); }
-    int outputChannelCount(int port) const { return static_cast<int>(outputs_[static_cast<size_t>(port)].channels); }
+    int outputChannelCount(int port) const {
+        return static_cast<int>(outputs_[static_cast<size_t>(port)].channels);
+    }
     double output(int port, int channel, int frame) const;
 
   private:

@@ -36,21 +36,22 @@ void printInfo(const clap::PluginDescriptor& d, const ClapInstance& instance) {
     say("features: " + features);
     for (const bool input : {true, false}) {
         for (const ClapAudioPort& port : instance.audioPorts(input)) {
-            say(std::string(input ? "audio input " : "audio output ") + std::to_string(port.id) + " \"" + port.name +
-                "\": " + std::to_string(port.channelCount) + " channels " + port.portType + ", flags " +
-                hexFlags(port.flags));
+            say(std::string(input ? "audio input " : "audio output ") + std::to_string(port.id) + " \"" +
+                port.name + "\": " + std::to_string(port.channelCount) + " channels " + port.portType +
+                ", flags " + hexFlags(port.flags));
         }
         for (const clap::NotePortInfo& port : instance.notePorts(input)) {
-            say(std::string(input ? "note input " : "note output ") + std::to_string(port.id) + " \"" + port.name +
-                "\": dialects " + hexFlags(port.supportedDialects) + ", preferred " + hexFlags(port.preferredDialect));
+            say(std::string(input ? "note input " : "note output ") + std::to_string(port.id) + " \"" +
+                port.name + "\": dialects " + hexFlags(port.supportedDialects) + ", preferred " +
+                hexFlags(port.preferredDialect));
         }
     }
     const std::vector<clap::ParamInfo> parameters = instance.parameters();
     say(std::to_string(parameters.size()) + " parameters");
     for (const clap::ParamInfo& p : parameters) {
         char line[512];
-        std::snprintf(line, sizeof line, "  %u \"%s\" %g to %g, default %g, flags %s", p.id, p.name, p.minValue,
-                      p.maxValue, p.defaultValue, hexFlags(p.flags).c_str());
+        std::snprintf(line, sizeof line, "  %u \"%s\" %g to %g, default %g, flags %s", p.id, p.name,
+                      p.minValue, p.maxValue, p.defaultValue, hexFlags(p.flags).c_str());
         say(line);
     }
     for (const clap::NoteName& n : instance.noteNames())
@@ -120,8 +121,10 @@ int stateCommand(const CommandLine& line, const ClapInstance& instance) {
 } // namespace
 
 int runClapCommand(const CommandLine& line) {
-    if (line.command != "info" && line.command != "render" && line.command != "state" && line.command != "editor") {
-        say(line.command + " is not a command for CLAP modules (info, render, state and editor are)");
+    const bool editor = line.command == "editor" || line.command == "screenshot";
+    if (line.command != "info" && line.command != "render" && line.command != "state" && !editor) {
+        say(line.command +
+            " is not a command for CLAP modules (info, render, state, editor and screenshot are)");
         return 2;
     }
     std::string error;
@@ -155,9 +158,9 @@ int runClapCommand(const CommandLine& line) {
     if ((stateGiven || line.command == "render") && !instance->loadState(*state))
         say("warning: the plug-in did not accept the state");
     host.runMainThreadWork();
-    const int status = line.command == "render"   ? renderCommand(line, *instance)
-                       : line.command == "editor" ? clapEditorCommand(line, *instance, stateGiven)
-                                                  : stateCommand(line, *instance);
+    const int status = line.command == "render" ? renderCommand(line, *instance)
+                       : editor                 ? clapEditorCommand(line, *instance, stateGiven)
+                                                : stateCommand(line, *instance);
     for (const std::string& violation : host.threadViolations())
         say("thread check: " + violation);
     return status;

@@ -1,5 +1,6 @@
 #pragma once
-// The host program's commands on a CLAP module: info, render, state and editor, as for a VST3 module.
+// The host program's commands on a CLAP module: info, render, state, editor and screenshot, as for a VST3
+// module.
 #include "CommandLine.h"
 
 namespace host {

@@ -1,6 +1,7 @@
 #pragma once
-// The editor command on a CLAP module: the plug-in's editor (clap.gui) embedded in a window of ours, on
-// Linux with the window's run loop lent to the plug-in (clap.posix-fd-support, clap.timer-support).
+// The editor and screenshot commands on a CLAP module: the plug-in's editor (clap.gui) embedded in a window
+// of ours, on Linux with the window's run loop lent to the plug-in (clap.posix-fd-support,
+// clap.timer-support).
 #include "ClapInstance.h"
 #include "CommandLine.h"
 

@@ -2,16 +2,16 @@
 
 #include "clap/AudioPorts.h"
 #include "clap/Gui.h"
-#include "clap/PosixFdSupport.h"
-#include "com/HostObject.h"
 #include "clap/Latency.h"
 #include "clap/Log.h"
 #include "clap/NoteName.h"
 #include "clap/NotePorts.h"
 #include "clap/Params.h"
+#include "clap/PosixFdSupport.h"
 #include "clap/State.h"
 #include "clap/ThreadCheck.h"
 #include "clap/TimerSupport.h"
+#include "com/HostObject.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -73,7 +73,9 @@ const void* ClapHost::extension(const clap::Host*, const char* id) {
             of(h).mainThreadOnly("params.rescan off the main thread");
             ++of(h).parameterRescans_;
         },
-        [](const clap::Host* h, clap::Id, uint32_t) { of(h).mainThreadOnly("params.clear off the main thread"); },
+        [](const clap::Host* h, clap::Id, uint32_t) {
+            of(h).mainThreadOnly("params.clear off the main thread");
+        },
         [](const clap::Host* h) {
             if (of(h).isAudioThread()) of(h).violated("params.request_flush on the audio thread");
         },
@@ -153,11 +155,16 @@ const void* ClapHost::extension(const clap::Host*, const char* id) {
         const char* id;
         const void* extension;
     } offered[] = {
-        {clap::kExtThreadCheck, &threadCheck}, {clap::kExtLog, &log},
-        {clap::kExtParams, &params},           {clap::kExtState, &state},
-        {clap::kExtNoteName, &noteName},       {clap::kExtAudioPorts, &audioPorts},
-        {clap::kExtNotePorts, &notePorts},     {clap::kExtLatency, &latency},
-        {clap::kExtTimerSupport, &timerSupport}, {clap::kExtPosixFdSupport, &posixFdSupport},
+        {clap::kExtThreadCheck, &threadCheck},
+        {clap::kExtLog, &log},
+        {clap::kExtParams, &params},
+        {clap::kExtState, &state},
+        {clap::kExtNoteName, &noteName},
+        {clap::kExtAudioPorts, &audioPorts},
+        {clap::kExtNotePorts, &notePorts},
+        {clap::kExtLatency, &latency},
+        {clap::kExtTimerSupport, &timerSupport},
+        {clap::kExtPosixFdSupport, &posixFdSupport},
         {clap::kExtGui, &gui},
     };
     for (const auto& offer : offered) {
@@ -196,8 +203,8 @@ void ClapHost::setEditorWindow(const EditorWindow* window) {
 // Read only: what the editor's X connection needs.
 bool ClapHost::watchFd(int fd) {
     if (!editor_ || !editor_->runLoop || !plugin_ || fd < 0) return false;
-    const auto* support =
-        static_cast<const clap::PluginPosixFdSupport*>(plugin_->getExtension(plugin_, clap::kExtPosixFdSupport));
+    const auto* support = static_cast<const clap::PluginPosixFdSupport*>(
+        plugin_->getExtension(plugin_, clap::kExtPosixFdSupport));
     if (!support) return false;
     auto handler = ComPtr<vst3::IEventHandler>::adopt(
         new FdHandler([this, support](int ready) { support->onFd(plugin_, ready, clap::kPosixFdRead); }));
@@ -226,7 +233,8 @@ std::vector<std::string> ClapHost::threadViolations() const {
         const char* what = violations_[i].load();
         result.emplace_back(what ? what : "a call on the wrong thread");
     }
-    if (count > violations_.size()) result.emplace_back("and " + std::to_string(count - violations_.size()) + " more");
+    if (count > violations_.size())
+        result.emplace_back("and " + std::to_string(count - violations_.size()) + " more");
     return result;
 }
 

@@ -8,9 +8,9 @@
 #include "vst3/RunLoop.h"
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <functional>
-#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>

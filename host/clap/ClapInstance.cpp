@@ -26,8 +26,9 @@ struct WriteSink {
 
 } // namespace
 
-std::unique_ptr<ClapInstance> ClapInstance::create(const ClapModule& module, const clap::PluginDescriptor& descriptor,
-                                                   ClapHost& host, std::string& error) {
+std::unique_ptr<ClapInstance> ClapInstance::create(const ClapModule& module,
+                                                   const clap::PluginDescriptor& descriptor, ClapHost& host,
+                                                   std::string& error) {
     std::unique_ptr<ClapInstance> instance(new ClapInstance(host));
     instance->plugin_ = module.factory().createPlugin(&module.factory(), host.host(), descriptor.id);
     if (!instance->plugin_) {
@@ -109,7 +110,8 @@ bool ClapInstance::saveState(std::vector<uint8_t>& bytes) const {
     const auto* ext = extension<clap::PluginState>(clap::kExtState);
     if (!ext) return false;
     WriteSink sink{&bytes};
-    const clap::OutputStream stream{&sink, [](const clap::OutputStream* s, const void* buffer, uint64_t size) {
+    const clap::OutputStream stream{&sink,
+                                    [](const clap::OutputStream* s, const void* buffer, uint64_t size) {
                                         auto* to = static_cast<WriteSink*>(s->ctx)->bytes;
                                         const auto* from = static_cast<const uint8_t*>(buffer);
                                         to->insert(to->end(), from, from + size);

@@ -27,8 +27,9 @@ class ClapInstance {
   public:
     // Creates and initialises the plug-in of that descriptor in `host`, which must outlive it. Null on
     // failure, with error.
-    static std::unique_ptr<ClapInstance> create(const ClapModule& module, const clap::PluginDescriptor& descriptor,
-                                                ClapHost& host, std::string& error);
+    static std::unique_ptr<ClapInstance> create(const ClapModule& module,
+                                                const clap::PluginDescriptor& descriptor, ClapHost& host,
+                                                std::string& error);
     ~ClapInstance(); // deactivates when active, then destroys
 
     ClapInstance(const ClapInstance&) = delete;

@@ -34,7 +34,8 @@ std::unique_ptr<ClapModule> ClapModule::load(const std::string& path, std::strin
         error = "the module's init failed";
         return nullptr;
     }
-    module->factory_ = static_cast<const clap::PluginFactory*>(module->entry_->getFactory(clap::kPluginFactoryId));
+    module->factory_ =
+        static_cast<const clap::PluginFactory*>(module->entry_->getFactory(clap::kPluginFactoryId));
     if (!module->factory_) {
         error = "the module has no plug-in factory";
         return nullptr;
@@ -71,7 +72,8 @@ bool isClapModulePath(const std::string& path) {
     const size_t length = sizeof kExtension - 1;
     if (name.size() <= length) return false;
     for (size_t i = 0; i < length; ++i) {
-        if (std::tolower(static_cast<unsigned char>(name[name.size() - length + i])) != kExtension[i]) return false;
+        if (std::tolower(static_cast<unsigned char>(name[name.size() - length + i])) != kExtension[i])
+            return false;
     }
     return true;
 }

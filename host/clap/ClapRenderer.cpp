@@ -36,7 +36,9 @@ class ClapTarget : public RenderTarget {
         return status != clap::kProcessError;
     }
     int channelCount(int bus) const override { return block_.outputChannelCount(bus); }
-    double output(int bus, int channel, int frame) const override { return block_.output(bus, channel, frame); }
+    double output(int bus, int channel, int frame) const override {
+        return block_.output(bus, channel, frame);
+    }
 
   private:
     ClapBlockProcessor& block_;
@@ -54,13 +56,14 @@ RenderResult renderClap(ClapInstance& instance, const MidiSequence& sequence, co
         result.error = "the plug-in has no audio outputs";
         return result;
     }
-    const std::vector<int> rendered = busesToRender(options.outputs, static_cast<int>(ports.size()), result.error);
+    const std::vector<int> rendered =
+        busesToRender(options.outputs, static_cast<int>(ports.size()), result.error);
     if (rendered.empty()) return result;
     const std::vector<clap::NotePortInfo> notePorts = instance.notePorts(true);
     const uint32_t dialects = notePorts.empty() ? 0 : notePorts[0].supportedDialects;
-    const bool notesAsClap = dialect == NoteDialect::Clap ||
-                             (dialect == NoteDialect::Preferred && notePorts.size() &&
-                              notePorts[0].preferredDialect == clap::kNoteDialectClap);
+    const bool notesAsClap =
+        dialect == NoteDialect::Clap || (dialect == NoteDialect::Preferred && notePorts.size() &&
+                                         notePorts[0].preferredDialect == clap::kNoteDialectClap);
     if ((notesAsClap && !(dialects & clap::kNoteDialectClap)) ||
         (dialect == NoteDialect::Midi && !(dialects & clap::kNoteDialectMidi))) {
         result.error = "the plug-in takes no notes in that dialect";
@@ -74,7 +77,8 @@ RenderResult renderClap(ClapInstance& instance, const MidiSequence& sequence, co
         const bool wanted = std::find(rendered.begin(), rendered.end(), port) != rendered.end();
         if (wanted) {
             buses.emplace_back(port, ports[static_cast<size_t>(port)].name);
-        } else if (!instance.setOutputActive(static_cast<uint32_t>(port), false, sampleSize) && options.progress) {
+        } else if (!instance.setOutputActive(static_cast<uint32_t>(port), false, sampleSize) &&
+                   options.progress) {
             std::fprintf(options.progress, "output %d stays on: the plug-in cannot switch it off\n", port);
         }
     }

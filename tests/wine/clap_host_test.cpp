@@ -1,15 +1,16 @@
 // The CLAP module driven by our host beside the VST3 module of the same build: the same MIDI renders the
 // same samples on every output in both note dialects and both precisions, also through the host program;
-// outputs that are switched off are never written; every call of the plug-in into the host is made on its
-// thread; and a state saved by either format restores the same slots in the other.
+// outputs that are switched off are never written; the host program shows the same editor; every call of
+// the plug-in into the host is made on its thread; and a state saved by either format restores the same
+// slots in the other.
 #include "MidiRenderer.h"
+#include "StateBuilder.h"
 #include "clap/AudioThread.h"
 #include "clap/ClapBlockProcessor.h"
 #include "clap/ClapInstance.h"
 #include "clap/ClapRenderer.h"
 #include "clap/NoteName.h"
 #include "module_tests.h"
-#include "StateBuilder.h"
 #include "testing/ChildProcess.h"
 #include "testing/PluginTestSupport.h"
 
@@ -65,8 +66,9 @@ host::MidiSequence pattern() {
     host::MidiSequence sequence;
     for (int slot = 0; slot < kSlots; ++slot)
         sequence.events.push_back(at(3 + 37 * slot, static_cast<uint8_t>(0x90 | slot), 36 + slot, 100));
-    for (const host::MidiFileEvent& e : {at(100, 0x90, 36, 1), at(128, 0x80, 37, 0), at(129, 0x91, 38, 0),
-                                         at(200, 0xB0, 7, 10), at(250, 0x90, 35, 127), at(251, 0x90, 48, 127)})
+    for (const host::MidiFileEvent& e :
+         {at(100, 0x90, 36, 1), at(128, 0x80, 37, 0), at(129, 0x91, 38, 0), at(200, 0xB0, 7, 10),
+          at(250, 0x90, 35, 127), at(251, 0x90, 48, 127)})
         sequence.events.push_back(e);
     std::stable_sort(sequence.events.begin(), sequence.events.end(),
                      [](const auto& a, const auto& b) { return a.seconds < b.seconds; });
@@ -107,7 +109,8 @@ class ClapHostTest : public ::testing::Test {
         for (size_t bus = 0; bus < vst3.buses.size(); ++bus) {
             EXPECT_EQ(clap.buses[bus].name, vst3.buses[bus].name);
             EXPECT_GT(vst3.buses[bus].peak, 0.0) << vst3.buses[bus].name << " plays its slot";
-            EXPECT_TRUE(bytesOf(clap.buses[bus].file) == bytesOf(vst3.buses[bus].file)) << vst3.buses[bus].name;
+            EXPECT_TRUE(bytesOf(clap.buses[bus].file) == bytesOf(vst3.buses[bus].file))
+                << vst3.buses[bus].name;
         }
     }
 
@@ -136,7 +139,8 @@ TEST_F(ClapHostTest, EveryOutputRendersBitForBitAsTheVst3InBothDialectsAndPrecis
         const std::string name = std::to_string(run++);
         host::ClapHost clapHost("Test Host");
         const host::RenderResult vst3 = renderVst3(options("vst3-" + name, c.sampleSize, c.block));
-        const host::RenderResult clap = renderClap(options("clap-" + name, c.sampleSize, c.block), c.dialect, clapHost);
+        const host::RenderResult clap =
+            renderClap(options("clap-" + name, c.sampleSize, c.block), c.dialect, clapHost);
         ASSERT_EQ(vst3.buses.size(), 12u);
         expectSameFiles(vst3, clap);
         EXPECT_EQ(clapHost.threadViolations(), std::vector<std::string>{});
@@ -144,16 +148,18 @@ TEST_F(ClapHostTest, EveryOutputRendersBitForBitAsTheVst3InBothDialectsAndPrecis
 }
 
 TEST_F(ClapHostTest, OnlyTheOutputsAskedForAreRenderedAndSwitchedOffOnesAreNeverWritten) {
-    host::RenderOptions vst3Options = options("vst3", kSample32, 64), clapOptions = options("clap", kSample32, 64);
+    host::RenderOptions vst3Options = options("vst3", kSample32, 64),
+                        clapOptions = options("clap", kSample32, 64);
     vst3Options.outputs = clapOptions.outputs = {0, 5, 11};
     host::ClapHost clapHost("Test Host");
     const host::RenderResult vst3 = renderVst3(vst3Options);
     const host::RenderResult clap = renderClap(clapOptions, host::NoteDialect::Preferred, clapHost);
     ASSERT_EQ(vst3.buses.size(), 3u);
     expectSameFiles(vst3, clap);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(std::filesystem::u8path(clapOptions.outputFolder)),
-                            std::filesystem::directory_iterator()),
-              3);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(std::filesystem::u8path(clapOptions.outputFolder)),
+                      std::filesystem::directory_iterator()),
+        3);
 
     // Block by block: the buffers of a port switched off keep what the host left in them, in both
     // precisions, while its slot is struck.
@@ -204,7 +210,8 @@ TEST_F(ClapHostTest, TheHostProgramRendersTheSameTwelveFilesForBothFormats) {
     const auto render = [&](const std::string& module, const std::string& out) {
         std::vector<std::string> arguments = {"render", module, midi, folder_.makeFolder(out), "--quiet"};
         arguments.insert(arguments.end(), slots.begin(), slots.end());
-        const host::testing::ChildResult result = host::testing::runChildProcess(host::testing::hostProgramPath(), arguments);
+        const host::testing::ChildResult result =
+            host::testing::runChildProcess(host::testing::hostProgramPath(), arguments);
         EXPECT_EQ(result.exitCode, 0) << result.output;
         EXPECT_EQ(result.output.find("thread check"), std::string::npos) << result.output;
     };
@@ -217,6 +224,26 @@ TEST_F(ClapHostTest, TheHostProgramRendersTheSameTwelveFilesForBothFormats) {
         EXPECT_TRUE(bytesOf(folder_.path() + "/clap/" + name) == vst3) << name;
     }
 }
+
+#ifdef _WIN32
+// Linux: tests/linux/clap_editor_test.sh, under a display of its own.
+TEST_F(ClapHostTest, TheHostProgramShowsTheClapEditorAsTheVst3Editor) {
+    for (const std::string& module : {host::testing::pluginModulePath(), host::testing::clapModulePath()}) {
+        SCOPED_TRACE(module);
+        const host::testing::ChildResult result = host::testing::runChildProcess(
+            host::testing::hostProgramPath(),
+            {"screenshot", module,
+             folder_.file(module == host::testing::clapModulePath() ? "clap.png" : "vst3.png"), "--slot",
+             "0=" + folder_.file("slot-0.wav")});
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_NE(result.output.find("saved 1024x384"), std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find("thread check"), std::string::npos) << result.output;
+    }
+    const std::string vst3 = bytesOf(folder_.file("vst3.png"));
+    EXPECT_FALSE(vst3.empty());
+    EXPECT_TRUE(bytesOf(folder_.file("clap.png")) == vst3) << "the CLAP editor draws otherwise";
+}
+#endif
 
 TEST_F(ClapHostTest, NoCallOfThePluginLandsOnTheWrongThreadAndTheCheckSeesOneThatDoes) {
     host::ClapHost clapHost("Test Host");
@@ -242,7 +269,8 @@ TEST_F(ClapHostTest, NoCallOfThePluginLandsOnTheWrongThreadAndTheCheckSeesOneTha
         // What it reads then names the slots' files.
         for (const clap::NoteName& name : instance->noteNames()) {
             if (name.key >= 36 && name.key < 36 + kSlots) {
-                EXPECT_NE(std::string(name.name).find("slot-" + std::to_string(name.key - 36)), std::string::npos)
+                EXPECT_NE(std::string(name.name).find("slot-" + std::to_string(name.key - 36)),
+                          std::string::npos)
                     << name.name;
             }
         }

@@ -354,7 +354,8 @@ class Installer : public ::testing::Test {
         // The CLAP module and the same sndfile.dll, in a folder of their own.
         EXPECT_EQ(filesUnder(clapProduct_), kClapFiles);
         EXPECT_TRUE(bytesOf(clapModule_) == bytesOf(wide(TESSIVAR_CLAP_MODULE)));
-        EXPECT_TRUE(bytesOf(clapProduct_ + L"\\sndfile.dll") == bytesOf(product + L"\\Contents\\x86_64-win\\sndfile.dll"));
+        EXPECT_TRUE(bytesOf(clapProduct_ + L"\\sndfile.dll") ==
+                    bytesOf(product + L"\\Contents\\x86_64-win\\sndfile.dll"));
         const std::set<std::wstring> installed = filesUnder(installFolder_);
         for (const std::wstring& file : programFiles())
             EXPECT_TRUE(installed.count(file)) << utf8(file);
@@ -419,7 +420,8 @@ TEST_F(Installer, InstallOverEarlierAndSameVersionRenderAndUninstallWithoutATrac
         ASSERT_GT(bus0.size(), 2u * 300);
         for (size_t i = 0; i < bus0.size(); ++i) {
             const int64_t frame = static_cast<int64_t>(i / 2);
-            const float expected = frame < sample.frames() ? static_cast<float>(sample.at(frame, i % 2)) : 0.0f;
+            const float expected =
+                frame < sample.frames() ? static_cast<float>(sample.at(frame, i % 2)) : 0.0f;
             ASSERT_EQ(bus0[i], expected) << "frame " << frame << " channel " << i % 2;
         }
     }
