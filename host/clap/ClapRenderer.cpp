@@ -20,12 +20,15 @@ class ClapTarget : public RenderTarget {
         const auto time = static_cast<uint32_t>(offset);
         const auto channel = static_cast<int16_t>(event.status & 0x0F);
         const int kind = event.status & 0xF0;
-        // Velocity 0 is a note-off by MIDI convention.
+        // Velocity 0 is a note-off by MIDI convention: the file's note-offs reach the plug-in as note-offs
+        // in either dialect, as they reach a VST3 plug-in.
         const bool noteOn = kind == 0x90 && event.data2 != 0;
         const bool noteOff = kind == 0x80 || (kind == 0x90 && event.data2 == 0);
         if (notesAsClap_ && (noteOn || noteOff)) {
             block_.addNote(noteOn ? clap::kEventNoteOn : clap::kEventNoteOff, time, channel,
                            static_cast<int16_t>(event.data1), event.data2 / 127.0);
+        } else if (takesMidi_ && noteOff) {
+            block_.addMidi(time, static_cast<uint8_t>(0x80 | channel), event.data1, event.data2);
         } else if (takesMidi_) {
             block_.addMidi(time, event.status, event.data1, event.data2);
         }
