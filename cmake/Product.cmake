@@ -2,7 +2,8 @@
 #   Tessivar.vst3/                          the VST3 bundle
 #       Contents/x86_64-win/Tessivar.vst3   the module, with sndfile.dll beside it
 #       Contents/Resources/moduleinfo.json  what the factory reports, read from the module under Wine
-#   CLAP/Tessivar/                          the CLAP module Tessivar.clap, with sndfile.dll beside it
+#   CLAP/                                   the CLAP plug-in, for the system's CLAP folder
+#       Tessivar.clap                       the module, with sndfile.dll beside it
 #   Tessivar-<version>-win64.zip            the bundle and the CLAP folder, for copying by hand
 #   Tessivar-<version>-win64-setup.exe      the installer (installer/Tessivar.nsi)
 # and the host program. They are part of every build, since the Wine tests check them (TESSIVAR_BUNDLE
@@ -17,7 +18,7 @@ set(bundle_files
     ${bundle_module_dir}/${TESSIVAR_PRODUCT_NAME}.vst3
     ${bundle_module_dir}/sndfile.dll
     ${bundle}/Contents/Resources/moduleinfo.json)
-set(clap_dir ${product_dir}/CLAP/${TESSIVAR_PRODUCT_NAME})
+set(clap_dir ${product_dir}/CLAP)
 set(clap_files ${clap_dir}/${TESSIVAR_PRODUCT_NAME}.clap ${clap_dir}/sndfile.dll)
 set(zip ${product_dir}/${TESSIVAR_PACKAGE_NAME}.zip)
 set(installer ${product_dir}/${TESSIVAR_PACKAGE_NAME}-setup.exe)
@@ -32,14 +33,12 @@ add_custom_command(OUTPUT ${bundle_files}
     COMMENT "Assembling ${TESSIVAR_PRODUCT_NAME}.vst3 with its moduleinfo.json (under Wine)"
     VERBATIM)
 
-# The CLAP module in a folder of its own, which goes into the CLAP folder as it is: sndfile.dll must lie
-# beside the module, and a folder of Tessivar's own keeps it from other plug-ins' libraries.
 add_custom_command(OUTPUT ${clap_files}
-    COMMAND ${CMAKE_COMMAND} -E rm -rf ${product_dir}/CLAP
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${clap_dir}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${clap_dir}
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:TessivarClap> ${TESSIVAR_SNDFILE_DLL} ${clap_dir}
     DEPENDS TessivarClap ${TESSIVAR_SNDFILE_DLL}
-    COMMENT "Putting ${TESSIVAR_PRODUCT_NAME}.clap into the product's CLAP folder"
+    COMMENT "Putting ${TESSIVAR_PRODUCT_NAME}.clap with sndfile.dll into CLAP/"
     VERBATIM)
 
 add_custom_command(OUTPUT ${zip}
@@ -47,7 +46,7 @@ add_custom_command(OUTPUT ${zip}
     COMMAND ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip -- ${TESSIVAR_PRODUCT_NAME}.vst3 CLAP
     WORKING_DIRECTORY ${product_dir}
     DEPENDS ${bundle_files} ${clap_files}
-    COMMENT "Zipping the bundle and the CLAP folder"
+    COMMENT "Zipping the bundle"
     VERBATIM)
 
 # The demo that the installer's program component brings: the pattern, the twelve sounds and a script
@@ -97,6 +96,6 @@ set(TESSIVAR_INSTALLER ${installer})
 add_custom_target(product ALL DEPENDS ${bundle_files} ${clap_files} ${zip} ${installer})
 add_dependencies(product tessivar_host_program)
 
-install(DIRECTORY ${bundle} ${product_dir}/CLAP DESTINATION . COMPONENT product)
+install(DIRECTORY ${bundle} ${clap_dir} DESTINATION . COMPONENT product)
 install(FILES ${zip} ${installer} DESTINATION . COMPONENT product)
 install(TARGETS tessivar_host_program RUNTIME DESTINATION . COMPONENT product)

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The main job: prepares the machine (scripts/setup.sh), builds the Windows and the Linux product and puts
 # them into out/: the VST3 bundle Tessivar.vst3 (the Windows module with sndfile.dll beside it, the Linux
-# module, and its moduleinfo.json), the Windows CLAP module with its sndfile.dll (out/CLAP/Tessivar/), a zip
-# of the bundle and the CLAP folder, the installer, the Linux CLAP module (out/linux/Tessivar.clap), and
-# the tessivar-host program for Windows (out/tessivar-host.exe) and Linux (out/linux/tessivar-host).
+# module, and its moduleinfo.json), the Windows CLAP plug-in (out/CLAP/Tessivar.clap with sndfile.dll
+# beside it), a zip of both, the installer, and for Linux the CLAP module and the tessivar-host program
+# (out/linux/Tessivar.clap, out/linux/tessivar-host), and tessivar-host for Windows (out/tessivar-host.exe).
 # shellcheck source=lib/fail.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib/fail.sh"
 export LANG=C.UTF-8
@@ -22,18 +22,16 @@ cmake --install "$tessivar_builds/linux" --component product --prefix "$out" >/d
 
 module_dir=$out/Tessivar.vst3/Contents/x86_64-win
 linux_module=$out/Tessivar.vst3/Contents/x86_64-linux/Tessivar.so
-clap_dir=$out/CLAP/Tessivar
 linux_clap=$out/linux/Tessivar.clap
 for file in "$module_dir/Tessivar.vst3" "$module_dir/sndfile.dll" "$out/Tessivar.vst3/Contents/Resources/moduleinfo.json" \
-    "$clap_dir/Tessivar.clap" "$clap_dir/sndfile.dll" \
+    "$out/CLAP/Tessivar.clap" "$out/CLAP/sndfile.dll" \
     "$out"/Tessivar-*-win64.zip "$out"/Tessivar-*-win64-setup.exe "$out/tessivar-host.exe" \
-    "$linux_module" "$linux_clap" "$out/linux/tessivar-host"; do
+    "$linux_module" "$out/linux/Tessivar.clap" "$out/linux/tessivar-host"; do
     [ -f "$file" ] || tessivar_die "the build made no $file"
 done
-"$tessivar_root/scripts/check-imports.sh" "$module_dir/Tessivar.vst3" "$module_dir/sndfile.dll" "$clap_dir/Tessivar.clap" \
+"$tessivar_root/scripts/check-imports.sh" "$module_dir/Tessivar.vst3" "$module_dir/sndfile.dll" "$out/CLAP/Tessivar.clap" \
     "$out/tessivar-host.exe"
-"$tessivar_root/scripts/check-needed.sh" "$linux_module" >/dev/null
-"$tessivar_root/scripts/check-needed.sh" "$linux_clap" >/dev/null
+"$tessivar_root/scripts/check-needed.sh" "$linux_module" "$out/linux/Tessivar.clap" >/dev/null
 
 # --- Render demo -------------------------------------------------------------------------------------
 # The bundled MIDI pattern through the bundle out/Tessivar.vst3 with test sounds made here: out/demo/*.wav.

@@ -199,17 +199,16 @@ constexpr const char* kWindowApi = clap::kWindowApiX11;
 
 bool IPlugCLAP::guiSupported(const char* api, bool floating) const {
     mThreads.expect(ClapThreadCheck::kMain, "gui");
-    if (floating || !api || std::strcmp(api, kWindowApi) != 0 || !HasUI() || !mMakeViewFunc) return false;
-#ifdef _WIN32
-    return true;
-#else
-    // The X11 editor's events and frames come from the host's main loop.
-    return mRunLoop.available();
-#endif
+    return !floating && api && std::strcmp(api, kWindowApi) == 0 && HasUI() && mMakeViewFunc;
 }
 
 bool IPlugCLAP::createGui(const char* api, bool floating) {
     if (mView || !guiSupported(api, floating)) return false;
+#ifndef _WIN32
+    // The X11 editor's events and frames come from the host's main loop: without it there is no editor
+    // (hosts ask whether the API is supported before they offer the loop, so that answer does not wait).
+    if (!mRunLoop.available()) return false;
+#endif
     mView.reset(mMakeViewFunc());
     return mView != nullptr;
 }

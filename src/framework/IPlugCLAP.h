@@ -15,8 +15,8 @@
 // - Key names (clap.note-name) from IPluginBase::GetMidiNoteText, looked at again whenever the plug-in
 //   says its state changed, after a state is loaded, and on a slow host timer, with the host told of
 //   every change.
-// - Editor (clap.gui): embedded (Win32, or X11 on the host's posix-fd and timer support), not
-//   resizable by the host; the editor asks the host for each new size.
+// - Editor (clap.gui): embedded (Win32, or X11 on the host's posix-fd and timer support, without which
+//   it cannot be created), not resizable by the host; the editor asks the host for each new size.
 //
 // Threads: [main] the host's main thread, [audio] the thread that calls process(); clap.thread-check
 // asserts them in debug builds. No exception leaves an entry point.
