@@ -70,15 +70,16 @@ find_program(TESSIVAR_MAKENSIS makensis REQUIRED DOC "NSIS compiler (Debian: nsi
 set(TESSIVAR_BUNDLE ${bundle})
 set(TESSIVAR_CLAP_DIR ${clap_dir})
 set(TESSIVAR_DEMO_DIR ${demo_dir})
-set(TESSIVAR_INSTALLER_INPUTS ${bundle_files} ${demo_dir}/pattern.mid ${demo_sounds} ${demo_dir}/render-demo.cmd)
+set(TESSIVAR_INSTALLER_INPUTS ${bundle_files} ${clap_files} ${demo_dir}/pattern.mid ${demo_sounds} ${demo_dir}/render-demo.cmd)
 
 # tessivar_add_installer(<output.exe> <identity.nsh>): builds installer/Tessivar.nsi with that identity
-# (installer/ProductIdentity.nsh.in configured) over this build's bundle, host program and demo. A
-# target that uses the output elsewhere depends on the product target.
+# (installer/ProductIdentity.nsh.in configured) over this build's bundle, CLAP folder, host program and
+# demo. A target that uses the output elsewhere depends on the product target.
 function(tessivar_add_installer output identity)
     set(script ${PROJECT_SOURCE_DIR}/installer/Tessivar.nsi)
     add_custom_command(OUTPUT ${output}
         COMMAND ${TESSIVAR_MAKENSIS} -V2 -WX -DIDENTITY=${identity} -DBUNDLE=${TESSIVAR_BUNDLE}
+                -DCLAP_DIR=${TESSIVAR_CLAP_DIR}
                 -DHOST_PROGRAM=$<TARGET_FILE:tessivar_host_program> -DDEMO=${TESSIVAR_DEMO_DIR}
                 -DOUTFILE=${output}
                 ${script}

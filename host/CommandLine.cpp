@@ -1,12 +1,14 @@
 #include "CommandLine.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace host {
 
 const char* const kUsage =
     "usage: tessivar-host <command> <module> [arguments] [options]\n"
-    "<module>: the module file or its bundle folder\n"
+    "<module>: the VST3 module file or its bundle folder, or a CLAP module (a file named *.clap:\n"
+    "          info, render, state, editor and screenshot)\n"
     "commands:\n"
     "  info <module>                         factory, classes, buses, parameters, units\n"
     "  moduleinfo <module> [json-file]       the bundle's moduleinfo.json, from the factory\n"
@@ -20,13 +22,14 @@ const char* const kUsage =
     "  --slot N=FILE          put FILE into slot N (0-11) through the plug-in's state\n"
     "  --state FILE           restore this saved state first\n"
     "  --save FILE            state: write the saved state to FILE\n"
+    "  --outputs N,M,...      render: only these output buses (from 0); the others are deactivated\n"
     "  --rate HZ              sample rate (44100)\n"
     "  --block FRAMES         frames per process() call (512)\n"
     "  --precision 32|64      sample precision (32)\n"
     "  --seconds S            bench: seconds of audio to process (30)\n"
     "  --instances N          bench: instances to create (20)\n"
     "  --host-name NAME       the name the host gives itself\n"
-    "  --class NAME           the class to use (the first audio module class)\n"
+    "  --class NAME           the class to use (the first audio module class; CLAP: a plug-in id)\n"
     "  --answer-message-boxes report message boxes and press their OK button\n"
     "  --quiet                no progress line\n";
 
@@ -43,6 +46,21 @@ bool toInt(const std::string& text, int& value) {
     if (!toNumber(text, d) || d != static_cast<int>(d)) return false;
     value = static_cast<int>(d);
     return true;
+}
+
+// "0,3,11": distinct bus numbers, kept ascending.
+bool toBusList(const std::string& text, std::vector<int>& buses) {
+    buses.clear();
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        int bus = -1;
+        if (!toInt(text.substr(start, comma - start), bus) || bus < 0) return false;
+        buses.push_back(bus);
+        start = comma + 1;
+    }
+    std::sort(buses.begin(), buses.end());
+    return std::adjacent_find(buses.begin(), buses.end()) == buses.end();
 }
 
 } // namespace
@@ -89,6 +107,8 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
             line.stateFile = v;
         } else if (a == "--save") {
             line.saveFile = v;
+        } else if (a == "--outputs") {
+            ok = toBusList(v, line.outputs);
         } else if (a == "--host-name") {
             line.hostName = v;
         } else if (a == "--class") {

@@ -14,6 +14,7 @@ struct CommandLine {
     std::vector<std::pair<int, std::string>> slotFiles; // --slot N=FILE
     std::string stateFile;                              // --state FILE: restore these bytes first
     std::string saveFile;                               // --save FILE
+    std::vector<int> outputs;                           // --outputs N,M: render these buses only
     std::string hostName = "Tessivar Host";
     std::string className; // --class NAME; empty: the first audio module class
     double sampleRate = 44100.0;

@@ -1,18 +1,64 @@
 #include "CommandSupport.h"
 
+#include "StateBuilder.h"
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 
 namespace host {
 
 namespace {
+
 std::mutex gOutputMutex;
+
+// The plug-in opens slot files itself, from wherever the host runs: give it absolute paths.
+WideString absolutePath(const std::string& utf8) {
+    std::error_code ignored;
+    std::filesystem::path path = std::filesystem::absolute(std::filesystem::u8path(utf8), ignored);
+    return path.make_preferred().u16string();
+}
+
 } // namespace
 
 void say(const std::string& line) {
     std::lock_guard<std::mutex> lock(gOutputMutex);
     std::fprintf(stdout, "%s\n", line.c_str());
     std::fflush(stdout);
+}
+
+bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(std::filesystem::u8path(path), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+std::optional<std::vector<uint8_t>> stateToRestore(const CommandLine& line, std::string& error) {
+    PluginState state;
+    std::vector<uint8_t> saved;
+    if (!line.stateFile.empty()) {
+        if (!readFile(line.stateFile, saved)) {
+            error = "cannot read " + line.stateFile;
+            return std::nullopt;
+        }
+        if (line.slotFiles.empty()) return saved; // as stored, byte for byte
+        if (!parseState(saved, state)) {
+            error = line.stateFile + " is not a state of this plug-in";
+            return std::nullopt;
+        }
+    }
+    for (const auto& [slot, file] : line.slotFiles)
+        state.slotPaths[static_cast<size_t>(slot)] = absolutePath(file);
+    return buildState(state);
 }
 
 std::unique_ptr<PluginInstance> commandInstance(const CommandLine& line, const PluginModule& module,

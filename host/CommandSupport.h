@@ -15,6 +15,13 @@ namespace host {
 // [any thread] One line on standard output (the message-box watcher speaks from its own thread).
 void say(const std::string& line);
 
+bool readFile(const std::string& path, std::vector<uint8_t>& bytes);
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// The state the command line asks to restore: a saved state file as it is, or with its --slot files put
+// in; the defaults with the --slot files; nothing, with error, when the file cannot be read or parsed.
+std::optional<std::vector<uint8_t>> stateToRestore(const CommandLine& line, std::string& error);
+
 // A new instance of class `c`, made as the host the command line names, with `state` restored when given
 // (a state it refuses is said as a warning); null, and the reason said, when it cannot be made.
 std::unique_ptr<PluginInstance> commandInstance(const CommandLine& line, const PluginModule& module,

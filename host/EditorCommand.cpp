@@ -15,8 +15,6 @@
 
 namespace host {
 
-namespace {
-
 // What the window shows, written as an RGB PNG.
 bool saveScreenshot(HostWindow& window, const std::string& path, int& width, int& height) {
     std::vector<unsigned char> rgb;
@@ -27,6 +25,8 @@ bool saveScreenshot(HostWindow& window, const std::string& path, int& width, int
     };
     return out && stbi_write_png_to_func(write, &out, width, height, 3, rgb.data(), width * 3) && out.good();
 }
+
+namespace {
 
 std::string describe(const RecordedEdit& edit) {
     char text[64];

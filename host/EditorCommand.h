@@ -4,13 +4,18 @@
 //                                                 window is closed (or the seconds have passed)
 //   screenshot <module> <png-file> [content-scale] the editor's window saved as a PNG image
 #include "CommandLine.h"
+#include "HostWindow.h"
 #include "PluginModule.h"
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace host {
+
+// What the window shows, written as an RGB PNG; its size in width and height.
+bool saveScreenshot(HostWindow& window, const std::string& path, int& width, int& height);
 
 // Exit code as runHostProgram's. `state`: restored before the editor opens, when given.
 int editorCommand(const CommandLine& line, const PluginModule& module, const ClassDescription& pluginClass,

@@ -11,6 +11,8 @@
 #include "ModuleReport.h"
 #include "ProcessBenchmark.h"
 #include "StateBuilder.h"
+#include "clap/ClapCommands.h"
+#include "clap/ClapModule.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -23,46 +25,6 @@ namespace host {
 namespace {
 
 constexpr const char* kAudioModuleClass = "Audio Module Class";
-
-bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(std::filesystem::u8path(path), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
-
-// The plug-in opens slot files itself, from wherever the host runs: give it absolute paths.
-WideString absolutePath(const std::string& utf8) {
-    std::error_code ignored;
-    std::filesystem::path path = std::filesystem::absolute(std::filesystem::u8path(utf8), ignored);
-    return path.make_preferred().u16string();
-}
-
-// The state to restore: a saved state file, with --slot files put in; or the defaults with them.
-std::optional<std::vector<uint8_t>> stateToRestore(const CommandLine& line, std::string& error) {
-    PluginState state;
-    std::vector<uint8_t> saved;
-    if (!line.stateFile.empty()) {
-        if (!readFile(line.stateFile, saved)) {
-            error = "cannot read " + line.stateFile;
-            return std::nullopt;
-        }
-        if (line.slotFiles.empty()) return saved; // as stored, byte for byte
-        if (!parseState(saved, state)) {
-            error = line.stateFile + " is not a state of this plug-in";
-            return std::nullopt;
-        }
-    }
-    for (const auto& [slot, file] : line.slotFiles)
-        state.slotPaths[static_cast<size_t>(slot)] = absolutePath(file);
-    return buildState(state);
-}
 
 const ClassDescription* findClass(const std::vector<ClassDescription>& classes, const std::string& name) {
     for (const ClassDescription& c : classes) {
@@ -96,6 +58,7 @@ int renderCommand(const CommandLine& line, const PluginModule& module, const Cla
     RenderOptions options;
     options.setup = processingSetupOf(line);
     options.outputFolder = line.positional[2];
+    options.outputs = line.outputs;
     options.progress = line.quiet ? nullptr : stderr;
     const RenderResult result = renderMidi(*instance, midi.sequence, options);
     if (!result.ok) {
@@ -106,9 +69,9 @@ int renderCommand(const CommandLine& line, const PluginModule& module, const Cla
     std::snprintf(summary, sizeof summary, "rendered %.2f s of %zu MIDI events", result.seconds,
                   midi.sequence.events.size());
     say(summary);
-    for (size_t bus = 0; bus < result.buses.size(); ++bus) {
-        std::snprintf(summary, sizeof summary, "bus %zu peak %.6f ", bus, result.buses[bus].peak);
-        say(summary + result.buses[bus].file);
+    for (const BusRender& bus : result.buses) {
+        std::snprintf(summary, sizeof summary, "bus %d peak %.6f ", bus.index, bus.peak);
+        say(summary + bus.file);
     }
     return 0;
 }
@@ -178,6 +141,8 @@ int runHostProgram(const std::vector<std::string>& arguments) {
     std::optional<MessageBoxWatcher> watcher;
     if (line.answerMessageBoxes)
         watcher.emplace([](const SeenMessageBox& box) { say(describeMessageBox(box)); });
+
+    if (isClapModulePath(line.positional[0])) return runClapCommand(line);
 
     std::unique_ptr<PluginModule> module = PluginModule::load(line.positional[0], error);
     if (!module) {

@@ -1,5 +1,7 @@
 ; The Windows installer, for every user of the machine:
 ;   the VST3 bundle into the 64-bit Common Files VST3 folder, where hosts look for plug-ins;
+;   the CLAP module with its sndfile.dll into a folder of its own in the 64-bit Common Files CLAP folder,
+;   which CLAP hosts search with its sub-folders (a component of its own, selected by default);
 ;   optionally the host program and its demo into Program Files\<product>;
 ;   an uninstaller there, registered in Apps & Features.
 ; An earlier installation is removed by its own uninstaller first, so an install over any version leaves
@@ -11,7 +13,8 @@
 ; before its files are written, so that one stopped half-way can still be uninstalled.
 ; The installer is a 64-bit program: 32-bit Windows refuses to start it.
 ; Built by cmake/Product.cmake with these defines: IDENTITY (the product's identity), BUNDLE (the bundle
-; folder), HOST_PROGRAM (tessivar-host.exe), DEMO (the demo folder), OUTFILE.
+; folder), CLAP_DIR (the folder of Tessivar.clap and its sndfile.dll), HOST_PROGRAM (tessivar-host.exe),
+; DEMO (the demo folder), OUTFILE.
 Unicode true
 Target amd64-unicode
 !include "${IDENTITY}"
@@ -22,6 +25,8 @@ Target amd64-unicode
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT_NAME}"
 !define VST3_FOLDER "$COMMONFILES64\VST3"
 !define BUNDLE_FOLDER "${VST3_FOLDER}\${PRODUCT_NAME}.vst3"
+!define CLAP_FOLDER "$COMMONFILES64\CLAP"
+!define CLAP_PRODUCT_FOLDER "${CLAP_FOLDER}\${PRODUCT_NAME}"
 !define UNINSTALLER "Uninstall.exe"
 
 Name "${PRODUCT_NAME} ${PRODUCT_VERSION}"
@@ -44,6 +49,7 @@ VIAddVersionKey /LANG=1033 "ProductVersion" "${PRODUCT_VERSION}"
 VIAddVersionKey /LANG=1033 "LegalCopyright" "${PRODUCT_COPYRIGHT}"
 
 Var createdVst3Folder ; 1 when this installation made the Common Files VST3 folder
+Var createdClapFolder ; 1 when this installation made the Common Files CLAP folder
 
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_SMALLDESC
@@ -102,6 +108,8 @@ Function ${un}RequireNothingInUse
     !insertmacro CheckInUse "${BUNDLE_FOLDER}\Contents\x86_64-win\${PRODUCT_NAME}.vst3"
     !insertmacro CheckInUse "${BUNDLE_FOLDER}\Contents\x86_64-win\sndfile.dll"
     !insertmacro CheckInUse "${BUNDLE_FOLDER}\Contents\Resources\moduleinfo.json"
+    !insertmacro CheckInUse "${CLAP_PRODUCT_FOLDER}\${PRODUCT_NAME}.clap"
+    !insertmacro CheckInUse "${CLAP_PRODUCT_FOLDER}\sndfile.dll"
     !insertmacro CheckInUse "$INSTDIR\tessivar-host.exe"
     StrCmp $R9 "" 0 +2
     Return
@@ -187,6 +195,17 @@ Section "-${PRODUCT_NAME} VST3 plug-in" SecPlugin
     File "${BUNDLE}/Contents/Resources/moduleinfo.json"
 SectionEnd
 
+Section "CLAP plug-in" SecClap
+    StrCpy $createdClapFolder 0
+    ${IfNot} ${FileExists} "${CLAP_FOLDER}\*.*"
+        StrCpy $createdClapFolder 1
+    ${EndIf}
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "CLAPFolderCreated" $createdClapFolder
+    SetOutPath "${CLAP_PRODUCT_FOLDER}"
+    File "${CLAP_DIR}/${PRODUCT_NAME}.clap"
+    File "${CLAP_DIR}/sndfile.dll"
+SectionEnd
+
 Section "Host program and demo" SecHost
     SetOutPath "$INSTDIR"
     File "/oname=tessivar-host.exe" "${HOST_PROGRAM}"
@@ -199,10 +218,16 @@ Section "-Size"
     ${GetSize} "${BUNDLE_FOLDER}" "/S=0K" $0 $1 $2
     ${GetSize} "$INSTDIR" "/S=0K" $1 $2 $3
     IntOp $0 $0 + $1
+    ${If} ${FileExists} "${CLAP_PRODUCT_FOLDER}\*.*"
+        ${GetSize} "${CLAP_PRODUCT_FOLDER}" "/S=0K" $1 $2 $3
+        IntOp $0 $0 + $1
+    ${EndIf}
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
+    !insertmacro MUI_DESCRIPTION_TEXT ${SecClap} "${PRODUCT_NAME}.clap, the plug-in for CLAP hosts, into the \
+        Common Files CLAP folder."
     !insertmacro MUI_DESCRIPTION_TEXT ${SecHost} "tessivar-host.exe, a command-line VST3 host that renders \
         MIDI files through the plug-in, and a demo to render with it."
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
@@ -224,6 +249,14 @@ Section "Uninstall"
     RMDir "${BUNDLE_FOLDER}"
     ${If} $0 = 1
         RMDir "${VST3_FOLDER}"
+    ${EndIf}
+
+    ReadRegDWORD $0 HKLM "${UNINSTALL_KEY}" "CLAPFolderCreated"
+    Delete "${CLAP_PRODUCT_FOLDER}\${PRODUCT_NAME}.clap"
+    Delete "${CLAP_PRODUCT_FOLDER}\sndfile.dll"
+    RMDir "${CLAP_PRODUCT_FOLDER}"
+    ${If} $0 = 1
+        RMDir "${CLAP_FOLDER}"
     ${EndIf}
 
     Delete "$INSTDIR\tessivar-host.exe"

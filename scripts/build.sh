@@ -22,6 +22,7 @@ cmake --install "$tessivar_builds/linux" --component product --prefix "$out" >/d
 
 module_dir=$out/Tessivar.vst3/Contents/x86_64-win
 linux_module=$out/Tessivar.vst3/Contents/x86_64-linux/Tessivar.so
+linux_clap=$out/linux/Tessivar.clap
 for file in "$module_dir/Tessivar.vst3" "$module_dir/sndfile.dll" "$out/Tessivar.vst3/Contents/Resources/moduleinfo.json" \
     "$out/CLAP/Tessivar.clap" "$out/CLAP/sndfile.dll" \
     "$out"/Tessivar-*-win64.zip "$out"/Tessivar-*-win64-setup.exe "$out/tessivar-host.exe" \
@@ -35,20 +36,27 @@ done
 # --- Render demo -------------------------------------------------------------------------------------
 # The bundled MIDI pattern through the bundle out/Tessivar.vst3 with test sounds made here: out/demo/*.wav.
 "$tessivar_root/demo/render-demo.sh" "$out" "$out/demo" "$tessivar_builds/win/wineprefix"
-# The same through the Linux module, natively: every bus bit for bit as the Windows module played it.
-linux_demo=$(mktemp -d)
-trap 'rm -rf "$linux_demo"' EXIT
+# The same through the Linux module natively, and through the CLAP module of either system: every bus bit
+# for bit as the Windows VST3 module played it.
+renders=$(mktemp -d)
+trap 'rm -rf "$renders"' EXIT
 slots=()
 for slot in $(seq 0 11); do
     slots+=(--slot "$slot=$out/demo/sounds/slot-$(printf %02d "$slot").wav")
 done
-"$out/linux/tessivar-host" render "$out/Tessivar.vst3" "$out/demo/pattern.mid" "$linux_demo" "${slots[@]}" --quiet \
+"$out/linux/tessivar-host" render "$out/Tessivar.vst3" "$out/demo/pattern.mid" "$renders/linux" "${slots[@]}" --quiet \
     >/dev/null
-for bus in $(seq 0 11); do
-    cmp -s "$linux_demo/Output-$bus.wav" "$out/demo/Output-$bus.wav" ||
-        tessivar_die "the Linux module renders bus $bus of the demo otherwise than the Windows one"
+"$out/linux/tessivar-host" render "$linux_clap" "$out/demo/pattern.mid" "$renders/linux-clap" "${slots[@]}" --quiet \
+    >/dev/null
+"$tessivar_root/scripts/render" "$out/demo/pattern.mid" "$renders/windows-clap" "${slots[@]}" --clap --product "$out" \
+    --prefix "$tessivar_builds/win/wineprefix" >/dev/null 2>&1 || tessivar_die "the Windows CLAP module did not render the demo"
+for render in "linux:the Linux module" "linux-clap:the Linux CLAP module" "windows-clap:the Windows CLAP module"; do
+    for bus in $(seq 0 11); do
+        cmp -s "$renders/${render%%:*}/Output-$bus.wav" "$out/demo/Output-$bus.wav" ||
+            tessivar_die "${render#*:} renders bus $bus of the demo otherwise than the Windows VST3 module"
+    done
 done
-echo "build: the Linux module renders the demo as the Windows one, bit for bit"
+echo "build: the Linux module and the CLAP modules render the demo as the Windows one, bit for bit"
 # ------------------------------------------------------------------------------------------------------
 
 echo "build: product in $out:"

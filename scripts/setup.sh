@@ -25,9 +25,9 @@ packages=(
     # apt-get source
     dpkg-dev
 )
-# The Linux product's tests run in a real Linux host (its VST3 scanner and headless sessions), without
-# what it only recommends (its video timeline brings ffmpeg).
-packages_without_recommends=(ardour)
+# The Linux product's tests run in real Linux hosts (Ardour's VST3 scanner and headless sessions, Qtractor's
+# CLAP scanner), without what they only recommend (Ardour's video timeline brings ffmpeg).
+packages_without_recommends=(ardour qtractor)
 source_packages=(libogg libvorbis flac opus libsndfile)
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

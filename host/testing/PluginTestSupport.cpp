@@ -28,6 +28,10 @@ std::string pluginModulePath() {
     return programFolder() + TESSIVAR_MODULE_FILE;
 }
 
+std::string clapModulePath() {
+    return programFolder() + TESSIVAR_CLAP_MODULE_FILE;
+}
+
 std::string hostProgramPath() {
     return programFolder() + TESSIVAR_HOST_PROGRAM_FILE;
 }

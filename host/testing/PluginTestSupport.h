@@ -14,8 +14,9 @@ namespace host::testing {
 
 // The folder of the running test program (the build's bin folder), UTF-8, with a trailing separator.
 std::string programFolder();
-// The plug-in module and the host program in that folder.
+// The plug-in module, the CLAP module and the host program in that folder.
 std::string pluginModulePath();
+std::string clapModulePath();
 std::string hostProgramPath();
 
 // The plug-in module, loaded once for the whole program; without it the program stops.

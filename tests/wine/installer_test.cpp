@@ -1,10 +1,11 @@
 // The installer under Wine, run as an administrator's script runs it (/S): it puts the bundle into the
-// 64-bit Common Files VST3 folder and registers its uninstaller; the installed host program renders a note
-// through the installed bundle bit-exact; installing over an earlier and over the same version gives the
+// 64-bit Common Files VST3 folder and the CLAP module into the CLAP folder beside it, and registers its
+// uninstaller; the installed host program renders a note through the installed bundle and the installed
+// CLAP module bit-exact; installing over an earlier and over the same version gives the
 // same installation; the registered silent uninstall leaves no file, folder or key of ours behind, and
 // nothing else in Program Files, ProgramData or the registry's software keys changed; while another
-// process holds the installed plug-in loaded, installing and uninstalling end with code 32 and change
-// nothing.
+// process holds the installed plug-in (either format) loaded, installing and uninstalling end with code 32
+// and change nothing.
 #include "platform/WideString.h"
 #include "testing/ChildProcess.h"
 #include "testing/PluginTestSupport.h"
@@ -276,6 +277,11 @@ const std::set<std::wstring> kBundleFiles = {
     L"\\Contents\\Resources\\moduleinfo.json",
 };
 
+const std::set<std::wstring> kClapFiles = {
+    L"\\" TESSIVAR_PRODUCT_NAME L".clap",
+    L"\\sndfile.dll",
+};
+
 std::set<std::wstring> programFiles() {
     std::set<std::wstring> files = {L"\\tessivar-host.exe", L"\\Uninstall.exe", L"\\demo\\pattern.mid",
                                     L"\\demo\\render-demo.cmd"};
@@ -296,9 +302,12 @@ class Installer : public ::testing::Test {
     void SetUp() override {
         programFiles_ = knownFolder(FOLDERID_ProgramFilesX64);
         vst3Folder_ = knownFolder(FOLDERID_ProgramFilesCommonX64) + L"\\VST3";
+        clapFolder_ = knownFolder(FOLDERID_ProgramFilesCommonX64) + L"\\CLAP";
         ASSERT_FALSE(programFiles_.empty());
         ASSERT_NE(vst3Folder_, L"\\VST3");
         bundle_ = vst3Folder_ + L"\\" TESSIVAR_PRODUCT_NAME L".vst3";
+        clapProduct_ = clapFolder_ + L"\\" TESSIVAR_PRODUCT_NAME;
+        clapModule_ = clapProduct_ + L"\\" TESSIVAR_PRODUCT_NAME L".clap";
         installFolder_ = programFiles_ + L"\\" TESSIVAR_PRODUCT_NAME;
         // An installation that an interrupted run left behind.
         if (uninstallKeyExists(KEY_WOW64_64KEY)) uninstallSilently();
@@ -342,6 +351,11 @@ class Installer : public ::testing::Test {
         EXPECT_EQ(filesUnder(bundle_), kBundleFiles);
         for (const std::wstring& file : kBundleFiles)
             EXPECT_TRUE(bytesOf(bundle_ + file) == bytesOf(product + file)) << utf8(file);
+        // The CLAP module and the same sndfile.dll, in a folder of their own.
+        EXPECT_EQ(filesUnder(clapProduct_), kClapFiles);
+        EXPECT_TRUE(bytesOf(clapModule_) == bytesOf(wide(TESSIVAR_CLAP_MODULE)));
+        EXPECT_TRUE(bytesOf(clapProduct_ + L"\\sndfile.dll") ==
+                    bytesOf(product + L"\\Contents\\x86_64-win\\sndfile.dll"));
         const std::set<std::wstring> installed = filesUnder(installFolder_);
         for (const std::wstring& file : programFiles())
             EXPECT_TRUE(installed.count(file)) << utf8(file);
@@ -357,7 +371,7 @@ class Installer : public ::testing::Test {
         // In KiB, give or take the rounding of each file.
         long long bytes = 0;
         size_t files = 0;
-        for (const std::wstring& folder : {bundle_, installFolder_}) {
+        for (const std::wstring& folder : {bundle_, clapProduct_, installFolder_}) {
             for (const auto& [name, entry] : snapshot(folder)) {
                 if (entry.first >= 0) bytes += entry.first, ++files;
             }
@@ -369,7 +383,7 @@ class Installer : public ::testing::Test {
         EXPECT_FALSE(uninstallKeyExists(KEY_WOW64_32KEY));
     }
 
-    std::wstring programFiles_, vst3Folder_, bundle_, installFolder_;
+    std::wstring programFiles_, vst3Folder_, clapFolder_, bundle_, clapProduct_, clapModule_, installFolder_;
     std::vector<std::wstring> planted_, plantedFolders_;
 };
 
@@ -388,23 +402,28 @@ TEST_F(Installer, InstallOverEarlierAndSameVersionRenderAndUninstallWithoutATrac
     ASSERT_EQ(install(currentInstaller()), 0);
     expectInstalled();
 
-    // The installed host program plays a note through the installed bundle.
+    // The installed host program plays a note through the installed bundle and the installed CLAP module.
     host::testing::TemporaryFolder scratch;
     const host::testing::TestSample sample = host::testing::makeTestSample(3, 300);
     ASSERT_TRUE(host::testing::writeTestSample(scratch.file("hit.wav"), sample));
     ASSERT_TRUE(host::testing::writeSingleNoteMidiFile(scratch.file("note.mid"), 36));
-    const host::testing::ChildResult render = host::testing::runChildProcess(
-        utf8(installFolder_ + L"\\tessivar-host.exe"),
-        {"render", utf8(bundle_), scratch.file("note.mid"), scratch.makeFolder("out"), "--slot",
-         "0=" + scratch.file("hit.wav"), "--answer-message-boxes", "--quiet"});
-    ASSERT_EQ(render.exitCode, 0) << render.output;
-    EXPECT_EQ(render.output.find("message box"), std::string::npos) << render.output;
-    const std::vector<float> bus0 = floatSamples(scratch.file("out\\Output-0.wav"));
-    ASSERT_GT(bus0.size(), 2u * 300);
-    for (size_t i = 0; i < bus0.size(); ++i) {
-        const int64_t frame = static_cast<int64_t>(i / 2);
-        const float expected = frame < sample.frames() ? static_cast<float>(sample.at(frame, i % 2)) : 0.0f;
-        ASSERT_EQ(bus0[i], expected) << "frame " << frame << " channel " << i % 2;
+    for (const std::wstring& module : {bundle_, clapModule_}) {
+        SCOPED_TRACE(utf8(module));
+        const std::string out = scratch.makeFolder(module == bundle_ ? "vst3" : "clap");
+        const host::testing::ChildResult render = host::testing::runChildProcess(
+            utf8(installFolder_ + L"\\tessivar-host.exe"),
+            {"render", utf8(module), scratch.file("note.mid"), out, "--slot", "0=" + scratch.file("hit.wav"),
+             "--answer-message-boxes", "--quiet"});
+        ASSERT_EQ(render.exitCode, 0) << render.output;
+        EXPECT_EQ(render.output.find("message box"), std::string::npos) << render.output;
+        const std::vector<float> bus0 = floatSamples(out + "\\Output-0.wav");
+        ASSERT_GT(bus0.size(), 2u * 300);
+        for (size_t i = 0; i < bus0.size(); ++i) {
+            const int64_t frame = static_cast<int64_t>(i / 2);
+            const float expected =
+                frame < sample.frames() ? static_cast<float>(sample.at(frame, i % 2)) : 0.0f;
+            ASSERT_EQ(bus0[i], expected) << "frame " << frame << " channel " << i % 2;
+        }
     }
 
     ASSERT_EQ(install(currentInstaller()), 0);
@@ -413,6 +432,7 @@ TEST_F(Installer, InstallOverEarlierAndSameVersionRenderAndUninstallWithoutATrac
     ASSERT_EQ(uninstallSilently(), 0);
     EXPECT_FALSE(uninstallKeyExists(KEY_WOW64_64KEY));
     EXPECT_FALSE(exists(bundle_));
+    EXPECT_FALSE(exists(clapProduct_));
     EXPECT_FALSE(exists(installFolder_));
     for (size_t i = 0; i < watched.size(); ++i) {
         const Tree after = snapshot(watched[i]);
@@ -428,8 +448,9 @@ TEST_F(Installer, InstallOverEarlierAndSameVersionRenderAndUninstallWithoutATrac
 }
 
 TEST_F(Installer, UninstallKeepsWhatOthersPutBesideIt) {
-    const std::wstring otherPlugin = vst3Folder_ + L"\\Other.vst3";
+    const std::wstring otherPlugin = vst3Folder_ + L"\\Other.vst3", otherClap = clapFolder_ + L"\\Other.clap";
     plant(otherPlugin);
+    plant(otherClap);
     ASSERT_EQ(install(currentInstaller()), 0);
     expectInstalled();
     const std::wstring userFile = installFolder_ + L"\\demo\\my render.wav";
@@ -440,7 +461,9 @@ TEST_F(Installer, UninstallKeepsWhatOthersPutBesideIt) {
     ASSERT_EQ(uninstallSilently(), 0);
     EXPECT_FALSE(uninstallKeyExists(KEY_WOW64_64KEY));
     EXPECT_FALSE(exists(bundle_));
+    EXPECT_FALSE(exists(clapProduct_));
     EXPECT_EQ(bytesOf(otherPlugin), "someone else's");
+    EXPECT_EQ(bytesOf(otherClap), "someone else's");
     // Only the user's file, in the folders that hold it.
     EXPECT_EQ(filesUnder(installFolder_), std::set<std::wstring>{L"\\demo\\my render.wav"});
     EXPECT_EQ(snapshot(installFolder_).size(), 2u);
@@ -448,13 +471,18 @@ TEST_F(Installer, UninstallKeepsWhatOthersPutBesideIt) {
 
 TEST_F(Installer, WhileAHostHoldsThePluginInstallAndUninstallChangeNothing) {
     ASSERT_EQ(install(currentInstaller()), 0);
-    {
-        const ModuleHolder host({bundle_ + L"\\Contents\\x86_64-win\\" TESSIVAR_PRODUCT_NAME L".vst3"});
+    // A VST3 host, and a CLAP host.
+    for (const std::wstring& module :
+         {bundle_ + L"\\Contents\\x86_64-win\\" TESSIVAR_PRODUCT_NAME L".vst3", clapModule_}) {
+        SCOPED_TRACE(utf8(module));
+        const ModuleHolder host({module});
         ASSERT_TRUE(host.holding());
-        const Tree bundleBefore = snapshot(bundle_), programBefore = snapshot(installFolder_);
+        const Tree bundleBefore = snapshot(bundle_), clapBefore = snapshot(clapProduct_),
+                   programBefore = snapshot(installFolder_);
         const std::set<std::wstring> keysBefore = softwareKeys();
         const auto expectUnchanged = [&](const char* what) {
             EXPECT_EQ(snapshot(bundle_), bundleBefore) << what;
+            EXPECT_EQ(snapshot(clapProduct_), clapBefore) << what;
             EXPECT_EQ(snapshot(installFolder_), programBefore) << what;
             EXPECT_EQ(softwareKeys(), keysBefore) << what;
             EXPECT_EQ(registryString(L"DisplayVersion"), L"" TESSIVAR_VERSION) << what;
@@ -469,9 +497,10 @@ TEST_F(Installer, WhileAHostHoldsThePluginInstallAndUninstallChangeNothing) {
         uninstallSilently();
         expectUnchanged("Apps & Features' silent uninstall");
     }
-    // Once the host has let go, everything goes.
+    // Once the hosts have let go, everything goes.
     ASSERT_EQ(uninstallSilently(), 0);
     EXPECT_FALSE(uninstallKeyExists(KEY_WOW64_64KEY));
     EXPECT_FALSE(exists(bundle_));
+    EXPECT_FALSE(exists(clapProduct_));
     EXPECT_FALSE(exists(installFolder_));
 }

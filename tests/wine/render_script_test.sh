@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # scripts/render as a user runs it, on this build's programs: the demo pattern with a FLAC and an Ogg
-# file in two slots, every path relative (the Wine prefix too); bad inputs stop it with their message.
+# file in two slots, every path relative (the Wine prefix too), through the VST3 and the CLAP module;
+# bad inputs stop it with their message.
 # The Wine scripts under it: a relative prefix works, and a prefix that cannot be made says why.
 # Usage: render_script_test.sh <win-build-folder>
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -50,6 +51,22 @@ if render pattern.mid renders --slot 0=kick.flac --slot 2=snare.ogg >said 2>&1; 
         pass "$what"
     else
         fail "$what: peaks, silent buses or files not as expected"
+    fi
+else
+    fail "$what: exit $?"
+fi
+
+# --- The same through the CLAP module: the same files, bit for bit ---
+what="renders the demo pattern through the CLAP module as through the VST3 module"
+if render pattern.mid clap-renders --slot 0=kick.flac --slot 2=snare.ogg --clap >said 2>&1; then
+    same=1
+    for bus in $(seq 0 11); do
+        cmp -s "renders/Output-$bus.wav" "clap-renders/Output-$bus.wav" || same=
+    done
+    if [ -n "$same" ] && grep -q 'Tessivar.clap into' said; then
+        pass "$what"
+    else
+        fail "$what: the files differ, or another module played"
     fi
 else
     fail "$what: exit $?"
