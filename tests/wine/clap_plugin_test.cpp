@@ -314,6 +314,9 @@ TEST_F(ClapPlugin, NotesOfEitherDialectRestartTheirSlotAtTheirFrame) {
             for (int16_t slot = 0; slot < kPorts; ++slot)
                 c.send(events, kAt, static_cast<int16_t>(36 + slot));
             c.send(events, kAt, 48); // above them: nothing
+            // A keyboard's release as MIDI sends it, a note-on at velocity 0, restarts nothing.
+            for (int16_t slot = 0; slot < kPorts; ++slot)
+                events.midi(kAt + 20, 0x90, static_cast<uint8_t>(36 + slot), 0);
             OutputBuffers outputs(kPorts, 2, 128, use64, 0.5);
             ASSERT_EQ(instance.process(outputs, &events), clap::kProcessContinue);
             for (int port = 0; port < kPorts; ++port) {

@@ -23,8 +23,12 @@ bool midiMessageOf(const clap::EventHeader& event, int offset, IMidiMsg& out) {
         if (const auto* midi = eventAs<clap::EventMidi>(event)) {
             // Channel messages only: system messages have no place in the queue.
             if (midi->data[0] < 0x80 || midi->data[0] >= 0xF0) return false;
-            out = IMidiMsg(offset, midi->data[0], static_cast<uint8_t>(midi->data[1] & 0x7F),
-                           static_cast<uint8_t>(midi->data[2] & 0x7F));
+            const auto key = static_cast<uint8_t>(midi->data[1] & 0x7F);
+            const auto value = static_cast<uint8_t>(midi->data[2] & 0x7F);
+            // A note-on at velocity 0 is MIDI's running-status note-off: a key's release, not a strike.
+            if ((midi->data[0] >> 4) == IMidiMsg::kNoteOn && value == 0)
+                return noteOffMessage(offset, midi->data[0] & 0x0F, key, out);
+            out = IMidiMsg(offset, midi->data[0], key, value);
             return true;
         }
         return false;
