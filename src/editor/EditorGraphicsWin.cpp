@@ -1,8 +1,9 @@
 // On Windows the editor is a window whose bitmaps are resources of the plug-in's module.
 #include "EditorLayout.h"
 
-#include "framework/graphics/GraphicsPlugView.h"
+#include "framework/IPluginBase.h"
 #include "framework/graphics/IGraphicsWin.h"
+#include "framework/vst3/GraphicsPlugView.h"
 #include "platform/ModuleFile.h"
 
 IGraphics* createEditorGraphics(IPluginBase& plugin) {

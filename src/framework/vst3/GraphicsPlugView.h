@@ -9,7 +9,7 @@
 //
 // The view holds a reference to the plug-in for its own life, and hands one to a context whose close
 // is deferred (see IGraphics::Dispose). Threads: [UI] throughout, but reference counting [any].
-#include "IGraphics.h"
+#include "framework/graphics/IGraphics.h"
 #include "vst3/ComObject.h"
 #include "vst3/PlugView.h"
 
