@@ -1,7 +1,5 @@
-# The layers of src/, one library each. A layer's headers are reached through an include root of its own
-# in the build folder that holds nothing but a link to the layer's folder, and a layer links the layers
-# below it PUBLIC: a file sees its own layer and those below, and an include of a layer above fails to
-# build ("editor/ButtonActions.h: No such file or directory"). Sources stay where they are.
+# The layers of src/, one library each, seen through include roots of their own so that an include of a
+# layer above fails to build (docs/ARCHITECTURE.md, "Layers"). Sources stay where they are.
 #
 # tessivar_layer(<name> <folder> [INTERFACE] [EXCEPT <entries>...] [BELOW <libraries>...])
 #   Makes the library tessivar_<name> (STATIC, or INTERFACE for headers only) for src/<folder>, included
