@@ -10,6 +10,8 @@ cd "$root"
 top=$(git ls-files | cut -d/ -f1 | sort -u)
 checked=0 missing=0
 for document in "$@"; do
+    # shellcheck disable=SC2016 # the document's backticks, no command
+    words=$(grep -o '`[^`]*`' "$document" | tr -d '`' | tr ' ' '\n' | sort -u)
     while read -r word; do
         grep -qxF -- "${word%%/*}" <<<"$top" || continue
         checked=$((checked + 1))
@@ -17,7 +19,7 @@ for document in "$@"; do
             echo "$document names $word, which is not in the repository" >&2
             missing=$((missing + 1))
         fi
-    done < <(grep -o '`[^`]*`' "$document" | tr -d '`' | tr ' ' '\n' | sort -u)
+    done <<<"$words"
 done
 echo "$checked paths named, $missing missing"
 [ "$checked" -gt 0 ] && [ "$missing" -eq 0 ]
