@@ -7,13 +7,15 @@ set -euo pipefail
 root=$1
 shift
 cd "$root"
-top=$(git ls-files | cut -d/ -f1 | sort -u)
+declare -A top
+while read -r entry; do top[$entry]=1; done < <(git ls-files | cut -d/ -f1 | sort -u)
 checked=0 missing=0
 for document in "$@"; do
     # shellcheck disable=SC2016 # the document's backticks, no command
     words=$(grep -o '`[^`]*`' "$document" | tr -d '`' | tr ' ' '\n' | sort -u)
     while read -r word; do
-        grep -qxF -- "${word%%/*}" <<<"$top" || continue
+        first=${word%%/*}
+        if [ -z "$first" ] || [ -z "${top[$first]:-}" ]; then continue; fi
         checked=$((checked + 1))
         if ! compgen -G "$word" >/dev/null; then
             echo "$document names $word, which is not in the repository" >&2
