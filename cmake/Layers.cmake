@@ -1,7 +1,5 @@
-# The layers of src/, one library each. A layer's headers are reached through an include root of its own
-# in the build folder that holds nothing but a link to the layer's folder, and a layer links the layers
-# below it PUBLIC: a file sees its own layer and those below, and an include of a layer above fails to
-# build ("editor/ButtonActions.h: No such file or directory"). Sources stay where they are.
+# The layers of src/, one library each, seen through include roots of their own so that an include of a
+# layer above fails to build (docs/ARCHITECTURE.md, "Layers"). Sources stay where they are.
 #
 # tessivar_layer(<name> <folder> [INTERFACE] [EXCEPT <entries>...] [BELOW <libraries>...])
 #   Makes the library tessivar_<name> (STATIC, or INTERFACE for headers only) for src/<folder>, included
@@ -40,6 +38,7 @@ function(tessivar_layer name folder)
     endif()
 
     set(library tessivar_${name})
+    set_property(GLOBAL APPEND PROPERTY TESSIVAR_LAYERS ${library})
     if(ARG_INTERFACE)
         add_library(${library} INTERFACE)
         target_include_directories(${library} INTERFACE ${root})
@@ -49,4 +48,35 @@ function(tessivar_layer name folder)
         target_include_directories(${library} PUBLIC ${root})
         target_link_libraries(${library} PUBLIC ${ARG_BELOW})
     endif()
+endfunction()
+
+# tessivar_check_layers(): fails the configure when a layer reaches itself through the libraries it
+# links (CMake accepts such circles between static libraries): then some file would call upwards.
+function(tessivar_check_layers)
+    get_property(layers GLOBAL PROPERTY TESSIVAR_LAYERS)
+    foreach(layer IN LISTS layers)
+        set(seen "")
+        set(pending ${layer})
+        while(pending)
+            list(POP_FRONT pending target)
+            set(links "")
+            foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+                get_target_property(more ${target} ${property})
+                if(more)
+                    list(APPEND links ${more})
+                endif()
+            endforeach()
+            foreach(link IN LISTS links)
+                string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+                if(link STREQUAL layer)
+                    message(FATAL_ERROR "${layer} links itself through ${target}: a layer may link only "
+                                        "the layers below it")
+                endif()
+                if(TARGET ${link} AND NOT link IN_LIST seen)
+                    list(APPEND seen ${link})
+                    list(APPEND pending ${link})
+                endif()
+            endforeach()
+        endwhile()
+    endforeach()
 endfunction()

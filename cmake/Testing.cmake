@@ -12,18 +12,44 @@ else()
     find_package(GTest REQUIRED)
 endif()
 
-# tessivar_add_test(name sources... LIBS libs...)
+# tessivar_unoptimized_test_code(<target>): under the sanitizers a test program's own sources compile
+# at -O0, in half the time of -O1 (the code under test, in the layers' libraries, keeps -O1).
+function(tessivar_unoptimized_test_code target)
+    if(TESSIVAR_SANITIZER)
+        target_compile_options(${target} PRIVATE -O0)
+    endif()
+endfunction()
+
+# tessivar_add_test(name sources... [WINDOWLESS] LIBS libs...)
 # On Windows the program gets sndfile.dll beside it, and its tests are listed through Wine when
-# they run (a cold Wine prefix takes far longer than the default 5 s discovery timeout).
+# they run (a cold Wine prefix takes far longer than the default 5 s discovery timeout). Windows tests
+# share one display and real input, so each holds the display while it runs, unless the program opens no
+# window and no dialog at all (WINDOWLESS): those run beside the others.
 function(tessivar_add_test name)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "WINDOWLESS" "" "LIBS" ${ARGN})
     add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
     target_link_libraries(${name} PRIVATE GTest::gtest_main ${ARG_LIBS})
+    tessivar_unoptimized_test_code(${name})
     tessivar_copy_sndfile(${name})
-    set(environment "")
+    set(properties "")
     if(TESSIVAR_SANITIZER STREQUAL "thread")
-        set(environment ENVIRONMENT "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan-suppressions.txt")
+        set(properties ENVIRONMENT "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan-suppressions.txt")
+    endif()
+    if(WIN32 AND NOT ARG_WINDOWLESS)
+        list(APPEND properties RESOURCE_LOCK display)
     endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                         PROPERTIES TIMEOUT 300 ${environment})
+                         PROPERTIES TIMEOUT 300 ${properties})
+endfunction()
+
+# tessivar_hold_display_in_plain_tests(): at the end of the calling folder, every test of its own
+# add_test() holds the display as well (tessivar_add_test's tests decide by WINDOWLESS).
+function(tessivar_hold_display_in_plain_tests)
+    cmake_language(DEFER CALL tessivar_hold_display_now)
+endfunction()
+function(tessivar_hold_display_now)
+    get_property(tests DIRECTORY PROPERTY TESTS)
+    if(tests)
+        set_tests_properties(${tests} PROPERTIES RESOURCE_LOCK display)
+    endif()
 endfunction()

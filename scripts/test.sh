@@ -71,8 +71,8 @@ for kind in "${kinds[@]}"; do
         # The state reader's corruption test runs a full minute here.
         asan) ctest_args=(-j "$tessivar_jobs"); one asan env UBSAN_OPTIONS=print_stacktrace=1 TESSIVAR_FUZZ_SECONDS=60 ;;
         tsan) ctest_args=(-j "$tessivar_jobs"); one tsan env ;;
-        # Windows programs one at a time: they share one display and real input.
-        win) ctest_args=(); one win "$tessivar_root/scripts/with-wine" "$tessivar_builds/win" ;;
+        # Two at a time too, but those that use the display (one, with real input) one at a time.
+        win) ctest_args=(-j "$tessivar_jobs"); one win "$tessivar_root/scripts/with-wine" "$tessivar_builds/win" ;;
         linux) ctest_args=(-j "$tessivar_jobs"); one linux env ;;
     esac
 done

@@ -2,6 +2,7 @@
 // system's Roboto, which the Windows module embeds.
 #include "EditorLayout.h"
 
+#include "framework/IPluginBase.h"
 #include "framework/graphics/IGraphicsHeadless.h"
 
 IGraphics* createEditorGraphics(IPluginBase& plugin) {

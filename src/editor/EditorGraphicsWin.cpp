@@ -1,9 +1,10 @@
 // On Windows the editor is a window whose bitmaps are resources of the plug-in's module.
 #include "EditorLayout.h"
 
-#include "framework/graphics/GraphicsClapView.h"
-#include "framework/graphics/GraphicsPlugView.h"
+#include "framework/IPluginBase.h"
+#include "framework/clap/GraphicsClapView.h"
 #include "framework/graphics/IGraphicsWin.h"
+#include "framework/vst3/GraphicsPlugView.h"
 #include "platform/ModuleFile.h"
 
 IGraphics* createEditorGraphics(IPluginBase& plugin) {

@@ -1,9 +1,10 @@
 // On Linux the editor is an X11 window whose bitmaps and font are built into the plug-in's module.
 #include "EditorLayout.h"
 
-#include "framework/graphics/GraphicsClapView.h"
-#include "framework/graphics/GraphicsPlugView.h"
+#include "framework/IPluginBase.h"
+#include "framework/clap/GraphicsClapView.h"
 #include "framework/graphics/IGraphicsX11.h"
+#include "framework/vst3/GraphicsPlugView.h"
 
 // The module's resources (src/resources), ended by an entry without a name.
 extern "C" const EmbeddedResource tessivar_embedded_resources[];

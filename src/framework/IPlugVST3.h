@@ -1,13 +1,8 @@
 #pragma once
 // Presents a plug-in to a VST3 host as one single-component object: audio processor and edit
 // controller in one, with units, MIDI-controller mapping, a connection point, process-context
-// requirements and the channel-context listener.
-//
-// The logic lives in plain classes under framework/vst3/ that know nothing of the ABI: the buses
-// (BusLayout), the host's parameter list (HostParameterList), the units, the process buffers, the host
-// MIDI conversion and the state framing. The methods declared here are the ABI entry points: each one
-// recovers the object, checks its arguments and the lifecycle, forwards, and returns a result code.
-// No exception leaves them.
+// requirements and the channel-context listener. The methods here are the ABI entry points, which no
+// exception leaves; the logic is in framework/vst3/ (docs/ARCHITECTURE.md, "Layers").
 //
 // Threads: [UI] the host's user-interface thread, [audio] the thread that calls process(), [any] any
 // thread. Hosts may stop processing (setProcessing) on either of the first two.

@@ -9,7 +9,7 @@ const char* ParamSourceName(EParamSource source) {
 }
 
 IPluginBase::IPluginBase(const InstanceInfo&, const Config& config)
-    : mEditorWidth(config.plugWidth), mEditorHeight(config.plugHeight),
+    : IGEditorDelegate(config.plugWidth, config.plugHeight),
       mPluginName(config.pluginName ? config.pluginName : ""),
       mProductName(config.productName ? config.productName : ""),
       mMfrName(config.mfrName ? config.mfrName : ""),
@@ -55,6 +55,12 @@ int IPluginBase::UnserializeState(const IByteChunk& chunk, int startPos) {
     return pos;
 }
 
+std::optional<double> IPluginBase::GetParamNormalized(int paramIdx) const {
+    const IParam* param = GetParam(paramIdx);
+    if (!param) return std::nullopt;
+    return param->GetNormalized();
+}
+
 void IPluginBase::SendParameterValueFromUI(int paramIdx, double normalizedValue) {
     IParam* param = GetParam(paramIdx);
     if (!param) return;
@@ -76,14 +82,16 @@ void IPluginBase::SetParameterValueFromHost(int paramIdx, double normalizedValue
     IParam* param = GetParam(paramIdx);
     if (!param) return;
     param->SetNormalized(normalizedValue);
-    if (mEditor) mEditor->OnParamValueFromDelegate(paramIdx, param->GetNormalized());
+    if (IEditorConnection* editor = GetEditorConnection())
+        editor->OnParamValueFromDelegate(paramIdx, param->GetNormalized());
     OnParamChange(paramIdx, kHost);
     OnParamChangeUI(paramIdx, kHost);
 }
 
 void IPluginBase::SendParameterValueFromDelegate(int paramIdx, double normalizedValue) {
     if (!ValidParamIdx(paramIdx)) return;
-    if (mEditor) mEditor->OnParamValueFromDelegate(paramIdx, normalizedValue);
+    if (IEditorConnection* editor = GetEditorConnection())
+        editor->OnParamValueFromDelegate(paramIdx, normalizedValue);
     OnParamChangeUI(paramIdx, kDelegate);
 }
 

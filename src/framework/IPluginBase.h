@@ -9,8 +9,8 @@
 #include "IByteChunk.h"
 #include "IMidiMsg.h"
 #include "IParam.h"
+#include "framework/graphics/IGEditorDelegate.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,20 +21,7 @@ using sample = double;
 enum EParamSource { kReset, kHost, kPresetRecall, kUI, kDelegate, kRecompile, kUnknown, kNumParamSources };
 const char* ParamSourceName(EParamSource source);
 
-class IGraphics;
-
-// What the framework asks of an open editor.
-class IEditorConnection {
-  public:
-    // [UI] A parameter changed elsewhere (host, state restore); show it unless the user is holding the
-    // control bound to it.
-    virtual void OnParamValueFromDelegate(int paramIdx, double normalizedValue) = 0;
-
-  protected:
-    ~IEditorConnection() = default;
-};
-
-class IPluginBase {
+class IPluginBase : public IGEditorDelegate {
   public:
     IPluginBase(const InstanceInfo& info, const Config& config);
     virtual ~IPluginBase();
@@ -100,33 +87,21 @@ class IPluginBase {
         return false;
     }
 
-    // --- Editor delegate ---
-    std::function<IGraphics*()> mMakeGraphicsFunc;
-    std::function<void(IGraphics*)> mLayoutFunc;
-
-    // [UI] A control changed a parameter: store it, tell the host, then both change hooks with kUI.
-    void SendParameterValueFromUI(int paramIdx, double normalizedValue);
-    void BeginInformHostOfParamChangeFromUI(int paramIdx); // [UI] begin of a gesture
-    void EndInformHostOfParamChangeFromUI(int paramIdx);   // [UI] end of a gesture
+    // --- Editor delegate (IGEditorDelegate) --- [UI]
+    std::optional<double> GetParamNormalized(int paramIdx) const override;
+    void SendParameterValueFromUI(int paramIdx, double normalizedValue) override;
+    void BeginInformHostOfParamChangeFromUI(int paramIdx) override;
+    void EndInformHostOfParamChangeFromUI(int paramIdx) override;
     // [UI] Tells the host that what it stores of the plug-in changed outside the parameters (a slot's
     // file), so that it counts the project as modified.
     virtual void InformHostOfStateChange() {}
     // [UI] The sample rate processing was last set up with; 0 before the first set-up.
     double GetSampleRate() const { return mSampleRate; }
-    // [UI] Asks the host for its context menu of a parameter at a point of the editor; false if none.
-    virtual bool PromptHostContextMenu(int paramIdx, float x, float y) {
+    bool PromptHostContextMenu(int paramIdx, float x, float y) override {
         (void)paramIdx, (void)x, (void)y;
         return false;
     }
 
-    // [UI] The open editor, if any (the editor registers and unregisters itself).
-    void SetEditorConnection(IEditorConnection* editor) { mEditor = editor; }
-    IEditorConnection* GetEditorConnection() const { return mEditor; }
-
-    // Last editor size and scale, kept across openings of the editor.
-    int mEditorWidth;
-    int mEditorHeight;
-    float mEditorScale = 1.0f;
     int GetEditorMinWidth() const { return mMinWidth; }
     int GetEditorMaxWidth() const { return mMaxWidth; }
     int GetEditorMinHeight() const { return mMinHeight; }
@@ -157,6 +132,5 @@ class IPluginBase {
     int mVersion, mUniqueID, mMfrID, mLatency, mPlugType;
     bool mDoesMIDIIn, mDoesMIDIOut, mDoesMPE, mDoesChunks, mHasUI, mHostResize;
     int mMinWidth, mMaxWidth, mMinHeight, mMaxHeight;
-    IEditorConnection* mEditor = nullptr;
     double mSampleRate = 0.0;
 };

@@ -2,10 +2,10 @@
 // resizer's sizes, content scale, repeated attach and remove, and the references it holds.
 #include "editor/EditorLayout.h"
 #include "editor_recording_plugin.h"
-#include "framework/graphics/GraphicsPlugView.h"
 #include "framework/graphics/IControl.h"
 #include "framework/graphics/ICornerResizerControl.h"
 #include "framework/graphics/IGraphicsHeadless.h"
+#include "framework/vst3/GraphicsPlugView.h"
 #include "taking_overlay.h"
 
 #include <gtest/gtest.h>

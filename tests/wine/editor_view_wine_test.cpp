@@ -4,8 +4,8 @@
 // its calls (edits, its menu, a size request, a drop).
 #include "editor/EditorLayout.h"
 #include "editor_recording_plugin.h"
-#include "framework/graphics/GraphicsPlugView.h"
 #include "framework/graphics/IGraphicsWin.h"
+#include "framework/vst3/GraphicsPlugView.h"
 #include "support/editor_wine_desktop.h"
 #include "support/file_drop_source.h"
 #include "taking_overlay.h"

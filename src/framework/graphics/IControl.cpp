@@ -1,7 +1,6 @@
 #include "IControl.h"
 
 #include "IGraphics.h"
-#include "framework/IPluginBase.h"
 
 #include <algorithm>
 

@@ -4,7 +4,6 @@
 #include "IGraphicsStructs.h"
 
 class IGraphics;
-class IPluginBase;
 
 class IControl {
   public:

@@ -28,7 +28,7 @@ IGraphics::HandlerScope::~HandlerScope() {
     delete &mGraphics;
 }
 
-IGraphics::IGraphics(IPluginBase& delegate, int w, int h, int fps, float scale)
+IGraphics::IGraphics(IGEditorDelegate& delegate, int w, int h, int fps, float scale)
     : mDelegate(delegate), mWidth(w), mHeight(h), mFPS(fps), mDrawScale(scale), mMinScale(scale / 2.f),
       mMaxScale(scale * 2.f), mSurface(WindowWidth(), WindowHeight()) {}
 
@@ -239,9 +239,9 @@ void IGraphics::OnParamValueFromDelegate(int paramIdx, double normalizedValue) {
 
 void IGraphics::PollParameters() {
     for (auto& control : mControls) {
-        const IParam* param = mDelegate.GetParam(control->GetParamIdx());
-        if (!param || control.get() == mMouseCapture) continue;
-        const double value = std::clamp(param->GetNormalized(), 0.0, 1.0);
+        const std::optional<double> normalized = mDelegate.GetParamNormalized(control->GetParamIdx());
+        if (!normalized || control.get() == mMouseCapture) continue;
+        const double value = std::clamp(*normalized, 0.0, 1.0);
         if (value == control->GetValue()) continue;
         control->SetValue(value);
         control->SetDirty(false);
@@ -398,6 +398,6 @@ void IGraphics::Dispose(std::unique_ptr<IGraphics> graphics) {
     graphics->AbandonGesture();
 }
 
-IGraphics* GetUI(const IPluginBase& plugin) {
+IGraphics* GetUI(const IGEditorDelegate& plugin) {
     return dynamic_cast<IGraphics*>(plugin.GetEditorConnection());
 }

@@ -16,10 +16,10 @@
 #include "FontFace.h"
 #include "IBitmap.h"
 #include "IControl.h"
+#include "IGEditorDelegate.h"
 #include "IGraphicsStructs.h"
 #include "IOverlay.h"
 #include "PixelImage.h"
-#include "framework/IPluginBase.h"
 
 #include <cstdint>
 #include <functional>
@@ -36,12 +36,12 @@ class IPlugFrame;
 
 class IGraphics : public IEditorConnection {
   public:
-    IGraphics(IPluginBase& delegate, int w, int h, int fps, float scale);
+    IGraphics(IGEditorDelegate& delegate, int w, int h, int fps, float scale);
     virtual ~IGraphics();
     IGraphics(const IGraphics&) = delete;
     IGraphics& operator=(const IGraphics&) = delete;
 
-    IPluginBase& GetDelegate() const { return mDelegate; }
+    IGEditorDelegate& GetDelegate() const { return mDelegate; }
 
     // --- Size and scale ---
     int Width() const { return mWidth; }
@@ -211,7 +211,7 @@ class IGraphics : public IEditorConnection {
     void AddPaintArea(PixelRect area); // to mPaintedAreas, merged with those it overlaps
 
     std::shared_ptr<void> mHeld; // first member: released after everything else
-    IPluginBase& mDelegate;
+    IGEditorDelegate& mDelegate;
     int mWidth, mHeight, mFPS;
     float mDrawScale, mMinScale, mMaxScale;
     float mScreenScale = 1.f;
@@ -244,4 +244,4 @@ class IGraphics : public IEditorConnection {
 };
 
 // [UI] The plug-in's open editor, or null when it is closed.
-IGraphics* GetUI(const IPluginBase& plugin);
+IGraphics* GetUI(const IGEditorDelegate& plugin);

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-IGraphicsHeadless::IGraphicsHeadless(IPluginBase& delegate, int w, int h, int fps, float scale,
+IGraphicsHeadless::IGraphicsHeadless(IGEditorDelegate& delegate, int w, int h, int fps, float scale,
                                      std::string resourceFolder, std::map<std::string, std::string> elsewhere)
     : IGraphics(delegate, w, h, fps, scale), mResourceFolder(std::move(resourceFolder)),
       mElsewhere(std::move(elsewhere)) {}

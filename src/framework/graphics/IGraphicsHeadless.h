@@ -8,8 +8,8 @@
 class IGraphicsHeadless : public IGraphics {
   public:
     // `elsewhere`: resources kept outside the folder, by file name (the system's font, for example).
-    IGraphicsHeadless(IPluginBase& delegate, int w, int h, int fps, float scale, std::string resourceFolder,
-                      std::map<std::string, std::string> elsewhere = {});
+    IGraphicsHeadless(IGEditorDelegate& delegate, int w, int h, int fps, float scale,
+                      std::string resourceFolder, std::map<std::string, std::string> elsewhere = {});
 
   protected:
     bool LoadResourceData(const std::string& fileName, const char* type, std::vector<uint8_t>& out) override;

@@ -211,7 +211,7 @@ LRESULT IGraphicsWin::Platform::Handle(IGraphicsWin& g, HWND hwnd, UINT msg, WPA
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-IGraphicsWin::IGraphicsWin(IPluginBase& delegate, int w, int h, int fps, float scale)
+IGraphicsWin::IGraphicsWin(IGEditorDelegate& delegate, int w, int h, int fps, float scale)
     : IGraphics(delegate, w, h, fps, scale) {}
 
 IGraphicsWin::~IGraphicsWin() {

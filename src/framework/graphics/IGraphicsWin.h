@@ -20,7 +20,7 @@ class IGraphicsWin final : public IGraphics {
     // The id of the frame timer's WM_TIMER messages.
     static constexpr unsigned kFrameTimer = 1;
 
-    IGraphicsWin(IPluginBase& delegate, int w, int h, int fps, float scale);
+    IGraphicsWin(IGEditorDelegate& delegate, int w, int h, int fps, float scale);
     ~IGraphicsWin() override;
 
     // The module whose resources hold the bitmaps and fonts; null: the program's own.

@@ -222,7 +222,7 @@ class IGraphicsX11::Watch final : public IEventHandler {
     std::function<void(bool)> mOnEvent;
 };
 
-IGraphicsX11::IGraphicsX11(::IPluginBase& delegate, int w, int h, int fps, float scale,
+IGraphicsX11::IGraphicsX11(IGEditorDelegate& delegate, int w, int h, int fps, float scale,
                            const EmbeddedResource* resources, std::string tooltipFont)
     : IGraphics(delegate, w, h, fps, scale), mResources(resources), mTooltipFont(std::move(tooltipFont)),
       mDropTarget(std::make_unique<X11DropTarget>(*this, mAlive)) {}

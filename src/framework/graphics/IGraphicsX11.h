@@ -32,8 +32,8 @@ class IGraphicsX11 : public IGraphics {
   public:
     // `resources`: ended by an entry without a name. Tooltips are written in the font loaded as
     // `tooltipFont`.
-    IGraphicsX11(IPluginBase& delegate, int w, int h, int fps, float scale, const EmbeddedResource* resources,
-                 std::string tooltipFont);
+    IGraphicsX11(IGEditorDelegate& delegate, int w, int h, int fps, float scale,
+                 const EmbeddedResource* resources, std::string tooltipFont);
     ~IGraphicsX11() override;
 
     void SetHostFrame(vst3::IPlugFrame* frame) override;

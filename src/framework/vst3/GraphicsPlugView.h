@@ -1,15 +1,13 @@
 #pragma once
 // The editor as a VST3 view: the host attaches it to its window (platform type "HWND" on Windows,
-// "X11EmbedWindowID" on Linux, where the host's frame also lends its run loop), and the view
-// opens a new graphics context there for each attachment and closes it when removed. Its size is the
-// editor's logical size times the draw scale times the screen scale: the host's content scale, or where
-// the host gives none the system's. The host cannot resize it, but the editor asks the host's frame for
-// each new size (the corner resizer, a new screen scale) and changes only when the host grants it; a
-// view without a frame keeps its size.
+// "X11EmbedWindowID" on Linux, where the host's frame also lends its run loop), and the view opens a new
+// graphics context there for each attachment and closes it when removed. Its size is the editor's times
+// the draw scale times the screen scale (the host's content scale, else the system's). The host cannot
+// resize it; the editor asks the host's frame for each new size and changes only when it is granted.
 //
 // The view holds a reference to the plug-in for its own life, and hands one to a context whose close
 // is deferred (see IGraphics::Dispose). Threads: [UI] throughout, but reference counting [any].
-#include "IGraphics.h"
+#include "framework/graphics/IGraphics.h"
 #include "vst3/ComObject.h"
 #include "vst3/PlugView.h"
 

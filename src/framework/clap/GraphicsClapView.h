@@ -5,7 +5,7 @@
 // none the system's); the host cannot resize it, but the editor asks the host for each new size and
 // changes only when the host grants it. On Linux the window runs on the host's main loop (the plug-in's
 // run loop frame). [main] throughout.
-#include "IGraphics.h"
+#include "framework/graphics/IGraphics.h"
 #include "framework/clap/ClapEditorView.h"
 
 #include <memory>
