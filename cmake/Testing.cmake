@@ -12,6 +12,9 @@ else()
     find_package(GTest REQUIRED)
 endif()
 
+# A folder of the build's own for the user's settings, which tests that open the editor read.
+set(TESSIVAR_TEST_SETTINGS ${CMAKE_BINARY_DIR}/test-settings)
+
 # tessivar_add_test(name sources... LIBS libs...)
 # On Windows the program gets sndfile.dll beside it, and its tests are listed through Wine when
 # they run (a cold Wine prefix takes far longer than the default 5 s discovery timeout).
@@ -20,10 +23,11 @@ function(tessivar_add_test name)
     add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
     target_link_libraries(${name} PRIVATE GTest::gtest_main ${ARG_LIBS})
     tessivar_copy_sndfile(${name})
-    set(environment "")
+    # The user's settings folder of the build's own, never the user's (Windows tests set theirs).
+    set(environment "XDG_CONFIG_HOME=${TESSIVAR_TEST_SETTINGS}")
     if(TESSIVAR_SANITIZER STREQUAL "thread")
-        set(environment ENVIRONMENT "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan-suppressions.txt")
+        string(APPEND environment "\\;TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan-suppressions.txt")
     endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                         PROPERTIES TIMEOUT 300 ${environment})
+                         PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}")
 endfunction()
