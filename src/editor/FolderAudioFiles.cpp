@@ -1,6 +1,7 @@
 #include "FolderAudioFiles.h"
 
 #include "AudioFilePattern.h"
+#include "platform/FolderCheck.h"
 #include "platform/PathSeparator.h"
 #include "slots/FolderListings.h"
 
@@ -37,7 +38,10 @@ std::vector<WideString> audioFilesOfFolder(const WideString& folder, size_t limi
     // A drive's root ("D:\") already ends in its separator.
     const WideString prefix =
         folder.back() == platform::kPathSeparator ? folder : folder + platform::kPathSeparator;
-    for (size_t i = 0; i < listing->size() && files.size() < limit; ++i)
-        if (hasAudioFileExtension(listing->name(i))) files.push_back(prefix + WideString(listing->name(i)));
+    for (size_t i = 0; i < listing->size() && files.size() < limit; ++i) {
+        if (!hasAudioFileExtension(listing->name(i))) continue;
+        WideString path = prefix + WideString(listing->name(i));
+        if (!platform::isFolder(path)) files.push_back(std::move(path)); // a folder named "x.wav" is none
+    }
     return files;
 }

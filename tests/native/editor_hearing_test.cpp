@@ -269,11 +269,12 @@ TEST(FolderDrop, AFolderBringsItsAudioFilesInTheArrowsOrderAsManyAsTheSlotsTake)
     for (const char* name : {"b.wav", "A.FLAC", "notes.txt", "c.Aiff", "wav", ".wav", "d.wav.bak"})
         std::ofstream(folder / name) << "x";
     std::filesystem::create_directory(folder / "sub");
+    std::filesystem::create_directory(folder / "folder.wav");
     const WideString path = platform::fromUtf8(folder.path().string());
     // The arrows' order is the listing's.
     std::vector<WideString> expected;
     platform::listDirectory(path, [&](const WideString& name) {
-        if (hasAudioFileExtension(name)) expected.push_back(path + u"/" + name);
+        if (hasAudioFileExtension(name) && name != u"folder.wav") expected.push_back(path + u"/" + name);
         return true;
     });
     ASSERT_EQ(expected.size(), 3u);
