@@ -33,7 +33,8 @@ bool hasAudioFileExtension(std::u16string_view name) {
 
 std::vector<WideString> audioFilesOfFolder(const WideString& folder, size_t limit) {
     std::vector<WideString> files;
-    const std::shared_ptr<const FolderListing> listing = folder.empty() ? nullptr : FolderListing::read(folder);
+    const std::shared_ptr<const FolderListing> listing =
+        folder.empty() ? nullptr : FolderListing::read(folder);
     if (!listing) return files;
     // A drive's root ("D:\") already ends in its separator.
     const WideString prefix =

@@ -37,11 +37,10 @@ void StepHearingSwitch::Toggle() {
 }
 
 WideString StepHearingSwitch::Tooltip() const {
-    return platform::fromUtf8(
-        mOn ? "Hear steps is on: the file an arrow steps to plays once, as soon as it is in. Click to turn it "
-              "off. Your own setting, for every project."
-            : "Hear steps is off: the arrows step silently. Click to hear each file an arrow steps to. Your own "
-              "setting, for every project.");
+    const char* state = mOn ? "on: each file an arrow steps to plays once it is in. Click to step silently."
+                            : "off: the arrows step silently. Click to hear each file they step to.";
+    return platform::fromUtf8(std::string("Hear steps is ") + state +
+                              " Your own setting, for every project.");
 }
 
 PixelImage StepHearingSwitch::Paint(bool on, const FontFace* font, int w, int h, float scale) {

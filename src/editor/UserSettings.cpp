@@ -44,7 +44,8 @@ UserSettings parseUserSettings(std::string_view text) {
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         const size_t equals = line.find('=');
         if (line.empty() || line[0] == '#' || equals == std::string_view::npos) continue;
-        const std::string_view name = trimmed(line.substr(0, equals)), value = trimmed(line.substr(equals + 1));
+        const std::string_view name = trimmed(line.substr(0, equals)),
+                               value = trimmed(line.substr(equals + 1));
         if (name != kHearSteps) continue; // a setting of a later version
         if (value == "on")
             settings.hearSteps = true;

@@ -17,4 +17,5 @@ using NoteSlots = std::array<NoteSlot, kNumNoteSlots>;
 // the queued messages that fall inside the block, then moves the rest of the queue back in time. The slots
 // of `auditions` (bit k: slot k) start from their first frame at the block's first frame, as a note-on
 // at offset 0 would start them. Allocation-free, lock-free, no system calls.
-void renderNoteSlots(IMidiQueue& queue, NoteSlots& slots, sample** outputs, int nFrames, uint32_t auditions = 0);
+void renderNoteSlots(IMidiQueue& queue, NoteSlots& slots, sample** outputs, int nFrames,
+                     uint32_t auditions = 0);

@@ -32,7 +32,8 @@ void Tessivar::setSlotPath(int slot, WideString path) {
 
 void Tessivar::stepSlot(int slot, StepDirection direction) {
     mLoader.requestStep(noteSlot(slot), direction,
-                        user_settings::current().hearSteps ? SlotFile::Arrival::kHeard : SlotFile::Arrival::kAtRest);
+                        user_settings::current().hearSteps ? SlotFile::Arrival::kHeard
+                                                           : SlotFile::Arrival::kAtRest);
     // Told now, on this thread: the new path is found on a loader thread. At the ends of the folder the
     // path stays, and the host merely stores the same state again.
     InformHostOfStateChange();

@@ -45,7 +45,8 @@ SampleHandover::Leftovers SampleHandover::publish(std::unique_ptr<Sample> next, 
     std::lock_guard<std::mutex> guard(mLoaderLock);
     takeRetired(replaced);
     Sample* raw = next ? next.release() : &gNoSample;
-    const uintptr_t incoming = reinterpret_cast<uintptr_t>(raw) | (arrival == Arrival::kHeard ? kHeardBit : 0);
+    const uintptr_t incoming =
+        reinterpret_cast<uintptr_t>(raw) | (arrival == Arrival::kHeard ? kHeardBit : 0);
     // Whatever was still waiting was never seen by the audio thread: it is ours to free.
     replaced.add(owned(sampleOf(mIncoming.exchange(incoming, std::memory_order_acq_rel))));
     mLatest = owned(raw);

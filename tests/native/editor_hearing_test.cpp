@@ -293,10 +293,13 @@ TEST(FolderDrop, AFolderBringsItsAudioFilesInTheArrowsOrderAsManyAsTheSlotsTake)
 // only what a drop at the pointer uses is looked at.
 TEST(FolderDrop, ADragTakesTheFirstFilesAFolderIncludedAndLooksAtNoMore) {
     using Kind = DraggedFiles::Kind;
-    const std::map<WideString, Kind> kinds{{u"a", Kind::kFile}, {u"kit", Kind::kFolder},
-                                           {u"none", Kind::kFolder}, {u"x", Kind::kNeither},
+    const std::map<WideString, Kind> kinds{{u"a", Kind::kFile},
+                                           {u"kit", Kind::kFolder},
+                                           {u"none", Kind::kFolder},
+                                           {u"x", Kind::kNeither},
                                            {u"b", Kind::kFile}};
-    const std::map<WideString, std::vector<WideString>> folders{{u"kit", {u"k1", u"k2", u"k3"}}, {u"none", {}}};
+    const std::map<WideString, std::vector<WideString>> folders{{u"kit", {u"k1", u"k2", u"k3"}},
+                                                                {u"none", {}}};
     struct Case {
         std::vector<WideString> names;
         size_t capacity;
@@ -307,9 +310,9 @@ TEST(FolderDrop, ADragTakesTheFirstFilesAFolderIncludedAndLooksAtNoMore) {
         {{u"kit"}, 2, {u"k1", u"k2"}, 1},
         {{u"a", u"kit", u"b"}, 12, {u"a", u"k1", u"k2", u"k3", u"b"}, 3},
         {{u"a", u"kit", u"b"}, 3, {u"a", u"k1", u"k2"}, 2},
-        {{u"none"}, 12, {}, 1},           // a folder without audio files
-        {{u"a", u"none"}, 12, {}, 2},     // ... among those used
-        {{u"a", u"none"}, 1, {u"a"}, 1},  // ... beyond them
+        {{u"none"}, 12, {}, 1},          // a folder without audio files
+        {{u"a", u"none"}, 12, {}, 2},    // ... among those used
+        {{u"a", u"none"}, 1, {u"a"}, 1}, // ... beyond them
         {{u"kit", u"x", u"b"}, 12, {}, 2},
         {{u"kit", u"x", u"b"}, 3, {u"k1", u"k2", u"k3"}, 1},
         {{u"a"}, 0, {}, 0},

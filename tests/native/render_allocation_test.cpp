@@ -1,8 +1,8 @@
 // The audio thread makes no heap operation: the render and process() through the module, even with
 // twelve slots playing while files are replaced elsewhere and the editor's clicks and steps arrive.
 #include "BlockProcessor.h"
-#include "framework/AudioThread.h"
 #include "PluginInstance.h"
+#include "framework/AudioThread.h"
 #include "module_tests.h"
 #include "support/AllocationCounter.h"
 #include "support/RenderRig.h"

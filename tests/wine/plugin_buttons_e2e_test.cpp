@@ -7,10 +7,10 @@
 #include "PluginInstance.h"
 #include "StateBuilder.h"
 #include "module_tests.h"
+#include "platform/WideString.h"
 #include "support/editor_wine_desktop.h"
 #include "support/file_dialog_user.h"
 #include "support/module_editor_test.h"
-#include "platform/WideString.h"
 #include "testing/PluginTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -29,7 +29,8 @@ std::vector<WideString> DraggedFiles::First(size_t capacity, const Examine& exam
         case Kind::kFolder: {
             std::vector<WideString> files = listFolder(name);
             mRefused = files.empty();
-            mFiles.insert(mFiles.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
+            mFiles.insert(mFiles.end(), std::make_move_iterator(files.begin()),
+                          std::make_move_iterator(files.end()));
             break;
         }
         case Kind::kNeither:
@@ -38,5 +39,6 @@ std::vector<WideString> DraggedFiles::First(size_t capacity, const Examine& exam
         }
     }
     if (mFiles.size() < capacity && mRefused) return {};
-    return std::vector<WideString>(mFiles.begin(), mFiles.begin() + static_cast<long>(std::min(capacity, mFiles.size())));
+    return std::vector<WideString>(mFiles.begin(),
+                                   mFiles.begin() + static_cast<long>(std::min(capacity, mFiles.size())));
 }

@@ -78,7 +78,7 @@ class X11DropTarget {
     Data mData = Data::kNone;
     xcb_timestamp_t mAskedTime = 0; // of the request for the list
     unsigned mRequests = 0;         // so far: which property the next answer goes to
-    DraggedFiles mPaths; // the list's paths (none when refused)
+    DraggedFiles mPaths;            // the list's paths (none when refused)
     bool mPositionWaits = false, mDropWaits = false;
     int mRootX = 0, mRootY = 0;
 };
