@@ -23,11 +23,12 @@ function(tessivar_add_test name)
     add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
     target_link_libraries(${name} PRIVATE GTest::gtest_main ${ARG_LIBS})
     tessivar_copy_sndfile(${name})
-    # The user's settings folder of the build's own, never the user's (Windows tests set theirs).
-    set(environment "XDG_CONFIG_HOME=${TESSIVAR_TEST_SETTINGS}")
+    # The user's settings folder of the build's own, never the user's (Windows tests set theirs). A property
+    # of its own: the discovered tests' properties cannot hold a list.
+    set(properties ENVIRONMENT_MODIFICATION "XDG_CONFIG_HOME=set:${TESSIVAR_TEST_SETTINGS}")
     if(TESSIVAR_SANITIZER STREQUAL "thread")
-        string(APPEND environment "\\;TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan-suppressions.txt")
+        list(APPEND properties ENVIRONMENT "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan-suppressions.txt")
     endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                         PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}")
+                         PROPERTIES TIMEOUT 300 ${properties})
 endfunction()
