@@ -31,6 +31,7 @@ struct Slots : SlotPanelsDelegate {
     double hostSampleRate() const override { return 48000.0; }
     void setSlotPath(int, WideString) override {}
     void stepSlot(int, StepDirection) override {}
+    void auditionSlot(int) override {}
 };
 
 struct BenchPlugin : IPluginBase {

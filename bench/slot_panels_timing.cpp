@@ -48,6 +48,7 @@ struct Slots : SlotPanelsDelegate {
     double hostSampleRate() const override { return 48000.0; }
     void setSlotPath(int, WideString) override {}
     void stepSlot(int, StepDirection) override {}
+    void auditionSlot(int) override {}
     void advance(int64_t step) {
         for (NoteSlot& slot : slots) {
             slot.playPosition = (slot.playPosition + step) % kFrames;

@@ -20,6 +20,9 @@ function(tessivar_unoptimized_test_code target)
     endif()
 endfunction()
 
+# A folder of the build's own for the user's settings, which tests that open the editor read.
+set(TESSIVAR_TEST_SETTINGS ${CMAKE_BINARY_DIR}/test-settings)
+
 # tessivar_add_test(name sources... [WINDOWLESS] LIBS libs...)
 # On Windows the program gets sndfile.dll beside it, and its tests are listed through Wine when
 # they run (a cold Wine prefix takes far longer than the default 5 s discovery timeout). Windows tests
@@ -31,9 +34,11 @@ function(tessivar_add_test name)
     target_link_libraries(${name} PRIVATE GTest::gtest_main ${ARG_LIBS})
     tessivar_unoptimized_test_code(${name})
     tessivar_copy_sndfile(${name})
-    set(properties "")
+    # The user's settings folder of the build's own, never the user's (Windows tests set theirs). A property
+    # of its own: the discovered tests' properties cannot hold a list.
+    set(properties ENVIRONMENT_MODIFICATION "XDG_CONFIG_HOME=set:${TESSIVAR_TEST_SETTINGS}")
     if(TESSIVAR_SANITIZER STREQUAL "thread")
-        set(properties ENVIRONMENT "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan-suppressions.txt")
+        list(APPEND properties ENVIRONMENT "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan-suppressions.txt")
     endif()
     if(WIN32 AND NOT ARG_WINDOWLESS)
         list(APPEND properties RESOURCE_LOCK display)

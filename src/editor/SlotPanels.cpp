@@ -1,6 +1,8 @@
 #include "SlotPanels.h"
 
 #include "FileNameLines.h"
+#include "FolderAudioFiles.h"
+#include "UserSettings.h"
 #include "framework/graphics/Compositor.h"
 #include "framework/graphics/IGraphics.h"
 
@@ -91,7 +93,10 @@ int SlotPanels::ColumnAt(float x) {
 }
 
 PixelRect SlotPanels::DeviceRect(int slot) const {
-    const IRECT r = PanelRect(slot);
+    return DeviceRect(PanelRect(slot));
+}
+
+PixelRect SlotPanels::DeviceRect(const IRECT& r) const {
     const float s = mGraphics.GetTotalScale();
     return {static_cast<int>(std::lround(r.L * s)), static_cast<int>(std::lround(r.T * s)),
             static_cast<int>(std::lround(r.R * s)), static_cast<int>(std::lround(r.B * s))};
@@ -146,6 +151,10 @@ void SlotPanels::Refresh(bool first) {
         p.lit = lit;
         p.playheadColumn = column;
     }
+    if (mSwitch.Refresh()) {
+        mSwitchPicture = PixelImage();
+        mSwitchDirty = true;
+    }
 }
 
 void SlotPanels::OnFrame() {
@@ -153,12 +162,15 @@ void SlotPanels::OnFrame() {
 }
 
 bool SlotPanels::IsDirty() const {
+    if (mSwitchDirty) return true;
     for (const Panel& p : mPanels)
         if (p.dirty) return true;
     return false;
 }
 
 void SlotPanels::TakeDirty(std::vector<IRECT>& areas) {
+    if (mSwitchDirty) areas.push_back(StepHearingSwitch::kRect);
+    mSwitchDirty = false;
     for (int i = 0; i < kNumNoteSlots; ++i) {
         Panel& p = mPanels[static_cast<size_t>(i)];
         if (!p.dirty) continue;
@@ -194,6 +206,11 @@ void SlotPanels::Draw(IGraphics& g) {
         BlendImage(surface, clip, picture, picture.Bounds(), device.x0, device.y0);
         if (p.playheadColumn >= 0) slot_panel::DrawPlayhead(surface, clip, device, s, p.playheadColumn);
     }
+    const PixelRect device = DeviceRect(StepHearingSwitch::kRect);
+    if (device.Intersect(clip).Empty()) return;
+    if (mSwitchPicture.width != device.W() || mSwitchPicture.height != device.H())
+        mSwitchPicture = StepHearingSwitch::Paint(mSwitch.On(), font, device.W(), device.H(), s);
+    BlendImage(surface, clip, mSwitchPicture, mSwitchPicture.Bounds(), device.x0, device.y0);
 }
 
 void SlotPanels::OnRescale() {
@@ -202,13 +219,49 @@ void SlotPanels::OnRescale() {
         Forget(p);
         p.playheadColumn = PlayheadColumnOf(p, i);
     }
+    mSwitchPicture = PixelImage();
+    mSwitchDirty = true;
 }
 
 WideString SlotPanels::GetTooltip(float x, float y) const {
+    if (StepHearingSwitch::kRect.Contains(x, y)) return mSwitch.Tooltip();
     for (int i = 0; i < kNumNoteSlots; ++i)
         if (PanelRect(i).Contains(x, y))
             return tooltipFor(mPanels[static_cast<size_t>(i)].display, mHostRate);
     return {};
+}
+
+bool SlotPanels::OnMouseDown(float x, float y, const IMouseMod&) {
+    if (StepHearingSwitch::kRect.Contains(x, y)) {
+        mSwitch.Toggle();
+        mSwitchPicture = PixelImage();
+        mSwitchDirty = true;
+        return true;
+    }
+    for (int i = 0; i < kNumNoteSlots; ++i)
+        if (PanelRect(i).Contains(x, y)) {
+            SlotPanelClicked(i);
+            return true;
+        }
+    return false;
+}
+
+void SlotPanels::SlotPanelClicked(int slot) {
+    // Only a slot that holds a sound plays (while it loads, the one it sounds until the new one is in): an
+    // empty one does nothing.
+    switch (mSlots.noteSlot(slot).status()) {
+    case SlotStatus::kLoaded:
+    case SlotStatus::kLoading:
+        mSlots.auditionSlot(slot);
+        break;
+    case SlotStatus::kFailed:
+    case SlotStatus::kEmpty:
+        break;
+    }
+}
+
+std::vector<WideString> SlotPanels::FilesOfFolder(const WideString& folder) const {
+    return audioFilesOfFolder(folder, kNumNoteSlots);
 }
 
 void SlotPanels::Highlight(int first, int count) {
@@ -248,5 +301,8 @@ bool SlotPanels::OnDrop(float x, float, const std::vector<WideString>& paths) {
 }
 
 void layoutSlotPanels(IGraphics* graphics, SlotPanelsDelegate& slots) {
-    if (graphics) graphics->AttachOverlay(std::make_unique<SlotPanels>(*graphics, slots));
+    if (!graphics) return;
+    // Changed in another program meanwhile, perhaps.
+    user_settings::load();
+    graphics->AttachOverlay(std::make_unique<SlotPanels>(*graphics, slots));
 }

@@ -2,12 +2,15 @@
 // The slot panels: a layer over the editor, outside its control list, that shows in each slot's column,
 // in the band between the title's rule and the buttons, what the slot holds (its file's name, waveform
 // and state, and a mark when the file's sample rate is not the host's), lights up while a note plays
-// the slot with a playhead running across the waveform, and takes files dropped from the file manager.
+// the slot with a playhead running across the waveform, plays a slot's file when its panel is clicked,
+// and takes files (and folders of them) dropped from the file manager. Above the first panels it holds
+// the switch of the user's setting for the arrows (StepHearingSwitch).
 //
 // It looks at the slots once a frame, through their revision counters and playhead atomics, and redraws
 // only the panels whose picture changed: nothing while nothing changes. Threads: [UI].
 #include "SlotPanelPainter.h"
 #include "SlotPanelsDelegate.h"
+#include "StepHearingSwitch.h"
 #include "framework/graphics/IOverlay.h"
 #include "slots/SlotCount.h"
 
@@ -37,6 +40,10 @@ class SlotPanels final : public IOverlay {
     void Draw(IGraphics& g) override;
     void OnRescale() override;
     WideString GetTooltip(float x, float y) const override;
+    // A panel plays its slot's file (SlotPanelClicked); the switch turns over.
+    bool OnMouseDown(float x, float y, const IMouseMod& mod) override;
+    // The folder's audio files in the arrows' order, as many as the slots take.
+    std::vector<WideString> FilesOfFolder(const WideString& folder) const override;
     // From the column under the pointer to slot 11.
     int DropCapacity(float x, float y) const override;
     bool OnDragOver(float x, float y, const std::vector<WideString>& paths) override;
@@ -60,6 +67,9 @@ class SlotPanels final : public IOverlay {
     };
 
     void Refresh(bool first);
+    // The one place a click on a panel is decided, by what the slot holds now.
+    void SlotPanelClicked(int slot);
+    PixelRect DeviceRect(const IRECT& r) const;
     void Forget(Panel& panel); // its pictures
     void Highlight(int first, int count);
     PixelRect DeviceRect(int slot) const;
@@ -71,7 +81,10 @@ class SlotPanels final : public IOverlay {
     std::function<Clock::time_point()> mNow;
     double mHostRate = 0.0;
     std::array<Panel, kNumNoteSlots> mPanels;
+    StepHearingSwitch mSwitch;
+    PixelImage mSwitchPicture; // empty until drawn
+    bool mSwitchDirty = true;
 };
 
-// [UI] Puts the slot panels over a laid-out editor.
+// [UI] Puts the slot panels over a laid-out editor, after reading the user's settings again.
 void layoutSlotPanels(IGraphics* graphics, SlotPanelsDelegate& slots);

@@ -6,6 +6,10 @@ class SlotPanelsDelegate : public SlotCommands {
   public:
     // The rate the host processes at; 0 while it has not said.
     virtual double hostSampleRate() const = 0;
+    // Plays the slot's file from its start, from the next block on, as its note would (the next note cuts
+    // it); nothing for the host to record. Returns at once. While processing is off nothing sounds, and
+    // nothing is kept for later.
+    virtual void auditionSlot(int slot) = 0;
 
   protected:
     ~SlotPanelsDelegate() = default;

@@ -44,10 +44,13 @@ void renderSlot(NoteSlot& slot, sample* left, sample* right, int from, int to) {
 
 } // namespace
 
-void renderNoteSlots(IMidiQueue& queue, NoteSlots& slots, sample** outputs, int nFrames) {
+void renderNoteSlots(IMidiQueue& queue, NoteSlots& slots, sample** outputs, int nFrames, uint32_t auditions) {
     const DenormalInputsKept exactWidening;
     for (NoteSlot& slot : slots)
         slot.adoptLoadedSample();
+    // After the adoption: a click hears what the slot holds from this block on, as a note would.
+    for (int k = 0; k < kNumNoteSlots; ++k)
+        if (auditions & (1u << k)) slots[static_cast<size_t>(k)].restart();
 
     // Between two due messages every slot copies a contiguous run: the same result as walking the
     // block frame by frame, at a fraction of the cost.

@@ -6,6 +6,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/SampleFileChoice.h"
 #include "editor/SlotPanels.h"
+#include "editor/UserSettings.h"
 #include "state/StateChunk.h"
 
 Tessivar::Tessivar(const InstanceInfo& info)
@@ -31,7 +32,9 @@ void Tessivar::setSlotPath(int slot, WideString path) {
 }
 
 void Tessivar::stepSlot(int slot, StepDirection direction) {
-    mLoader.requestStep(noteSlot(slot), direction);
+    mLoader.requestStep(noteSlot(slot), direction,
+                        user_settings::current().hearSteps ? SlotFile::Arrival::kHeard
+                                                           : SlotFile::Arrival::kAtRest);
     // Told now, on this thread: the new path is found on a loader thread. At the ends of the folder the
     // path stays, and the host merely stores the same state again.
     InformHostOfStateChange();
@@ -91,7 +94,7 @@ int Tessivar::UnserializeState(const IByteChunk& chunk, int startPos) {
 }
 
 void Tessivar::ProcessBlock(sample**, sample** outputs, int nFrames) {
-    renderNoteSlots(midiQueue, mSlots, outputs, nFrames);
+    renderNoteSlots(midiQueue, mSlots, outputs, nFrames, mAuditions.take());
 }
 
 void Tessivar::ProcessMidiMsg(const IMidiMsg& msg) {
@@ -100,6 +103,7 @@ void Tessivar::ProcessMidiMsg(const IMidiMsg& msg) {
 
 void Tessivar::BringToRest() {
     midiQueue.Clear();
+    mAuditions.take(); // clicked while processing was off: out of date now
     for (NoteSlot& slot : mSlots) {
         slot.rest();
         slot.showPlayhead(); // bypassed, no block shows it

@@ -2,8 +2,9 @@
 // The Tessivar instrument: twelve one-shot note slots, C to B, each on its own stereo output.
 #include "editor/ButtonActions.h"
 #include "editor/SlotPanelsDelegate.h"
-#include "engine/NoteRender.h"
 #include "PluginFormat.h"
+#include "engine/NoteRender.h"
+#include "engine/SlotAuditions.h"
 #include "framework/IMidiQueue.h"
 #include "platform/WideString.h"
 #include "slots/SlotLoader.h"
@@ -30,7 +31,10 @@ class Tessivar final : public PluginFormat,
     // The slot keeps sounding its previous content until the new one arrives; the path stays even if the
     // load fails. A new path is news for the host: it stores the paths with the project.
     void setSlotPath(int slot, WideString path) override;
+    // The file stepped to plays once it is in when the user hears steps (UserSettings).
     void stepSlot(int slot, StepDirection direction) override;
+    // --- SlotPanelsDelegate --- [UI]
+    void auditionSlot(int slot) override { mAuditions.request(slot); }
     // [UI] Waits until every requested load has ended, at most `timeout`; true when they all ended.
     bool waitForLoads(std::chrono::milliseconds timeout);
 
@@ -72,6 +76,7 @@ class Tessivar final : public PluginFormat,
 #endif
 
     IMidiQueue midiQueue{kMidiQueueCapacity};         // [audio] only
+    SlotAuditions mAuditions;                         // [UI] asks, [audio] takes
     NoteSlots mSlots;                                 // destroyed in reverse order, slot 11 first
     SlotLoader mLoader{mSlots.data(), kNumNoteSlots}; // destroyed first: no load outlives the slots
 };

@@ -30,8 +30,11 @@ class NoteSlot {
     }
     // [UI] Asks for the current path's file again.
     uint64_t requestLoad() { return mFile->requestReload(); }
-    // [UI] Asks for the entry before or after the current path in its folder.
-    uint64_t requestStep(StepDirection direction) { return mFile->requestStep(direction); }
+    // [UI] Asks for the entry before or after the current path in its folder; `arrival` says whether its
+    // file is heard once it is in.
+    uint64_t requestStep(StepDirection direction, SlotFile::Arrival arrival = SlotFile::Arrival::kAtRest) {
+        return mFile->requestStep(direction, arrival);
+    }
     // [loader] Carries out request `ticket` (SlotFile::run); true when a file is in memory afterwards.
     bool load(uint64_t ticket, const std::function<void()>& progressed = {}) {
         return mFile->run(ticket, progressed);
@@ -64,16 +67,29 @@ class NoteSlot {
         playPosition = 0;
         mPlayhead.started();
     }
-    // [audio] Stops playing: silent until the next note-on.
-    void rest() { playPosition = sample() ? sample()->frames : 0; }
+    // [audio] Stops playing: silent until the next note-on; a file on its way arrives at rest too.
+    void rest() {
+        playPosition = sample() ? sample()->frames : 0;
+        mHandover.quieten();
+    }
     // [audio] After each block: tells the editor how far the slot has played.
     void showPlayhead() { mPlayhead.show(playPosition, sample() ? sample()->frames : 0); }
     // [any] What the audio thread last told.
     Playhead::Reading playhead() const { return mPlayhead.read(); }
 
-    // [audio] Block start: take over a newly loaded sample, which starts at rest.
+    // [audio] Block start: take over a newly loaded sample, which starts at rest, or from its first frame
+    // when it was asked to be heard.
     void adoptLoadedSample() {
-        if (mHandover.adopt()) playPosition = mHandover.current() ? mHandover.current()->frames : 0;
+        switch (mHandover.adopt()) {
+        case SampleHandover::Adoption::kNone:
+            break;
+        case SampleHandover::Adoption::kAtRest:
+            playPosition = mHandover.current() ? mHandover.current()->frames : 0;
+            break;
+        case SampleHandover::Adoption::kHeard:
+            restart();
+            break;
+        }
     }
     // [audio] The sample being played, or null.
     const Sample* sample() const { return mHandover.current(); }

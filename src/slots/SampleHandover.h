@@ -6,6 +6,8 @@
 // one atomic exchange at a block boundary and passes the one it drops back through a small
 // single-producer ring; the loader threads free what they find there (at the next publish or reclaim).
 // Nothing is freed on the audio thread, and nothing under a lock: what the lock gave up is freed after.
+// A published sample may ask to be heard as soon as it is adopted (a step heard by ear); the wish travels
+// in the published pointer's lowest bit, so that it always comes with the sample it belongs to.
 #include "Sample.h"
 
 #include <array>
@@ -34,16 +36,27 @@ class SampleHandover {
         size_t mCount = 0;
     };
 
+    // How the audio thread is to take over a published content.
+    enum class Arrival : uint8_t {
+        kAtRest, // silent until the next note
+        kHeard,  // played once from its first frame, from the block that adopts it
+    };
+    // What an adoption found.
+    enum class Adoption : uint8_t { kNone, kAtRest, kHeard };
+
     // [loader] Makes `next` (null: no sample) the slot's content from the audio thread's next block on.
-    [[nodiscard]] Leftovers publish(std::unique_ptr<Sample> next);
+    [[nodiscard]] Leftovers publish(std::unique_ptr<Sample> next, Arrival arrival = Arrival::kAtRest);
     // [loader] Frees the samples that the audio thread has handed back.
     void reclaim();
 
     // [UI][loader] Looks at the most recently published content (null: no sample) under the loaders' lock.
     void inspect(const std::function<void(const Sample*)>& visit) const;
 
-    // [audio] Takes over a newly published content; true when the content changed.
-    bool adopt();
+    // [audio] Takes over a newly published content, if any, and says how it arrives.
+    Adoption adopt();
+    // [audio] A content published but not yet adopted arrives at rest: a wish to hear it is out of date
+    // once the audio thread comes to rest (a stop, a start, a bypass).
+    void quieten();
     // [audio] The content the audio thread plays.
     const Sample* current() const { return mCurrent; }
 
@@ -53,7 +66,8 @@ class SampleHandover {
     mutable std::mutex mLoaderLock;
     Sample* mLatest = nullptr; // loaders' view; one of the objects below, not owned separately
 
-    std::atomic<Sample*> mIncoming{nullptr}; // published, not yet adopted (or kNoSample)
+    // Published, not yet adopted (or the stand-in for no sample), with kHeardBit when it is to be heard.
+    std::atomic<uintptr_t> mIncoming{0};
     Sample* mCurrent = nullptr;              // audio thread's
 
     std::array<Sample*, kRetiredCapacity> mRetired{};

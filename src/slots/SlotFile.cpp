@@ -55,11 +55,11 @@ uint64_t SlotFile::requestReload() {
     return request({Read::kAlways, 0});
 }
 
-uint64_t SlotFile::requestStep(StepDirection direction) {
+uint64_t SlotFile::requestStep(StepDirection direction, Arrival arrival) {
     audiothread::forbid("locking a slot");
     std::lock_guard<std::mutex> guard(mLock);
     const int earlier = mStatus == SlotStatus::kLoading ? mRequest.steps : 0;
-    return request({Read::kAlways, earlier + (direction == StepDirection::Next ? 1 : -1)});
+    return request({Read::kAlways, earlier + (direction == StepDirection::Next ? 1 : -1), arrival});
 }
 
 void SlotFile::fail(uint64_t ticket, SlotFailure failure) {
@@ -188,7 +188,7 @@ bool SlotFile::finish(uint64_t ticket, WideString path, const platform::FileExam
         return false;
     }
     const bool loaded = sample != nullptr;
-    replaced = mHandover.publish(std::move(sample));
+    replaced = mHandover.publish(std::move(sample), mRequest.arrival);
     mHeldPath.swap(path);
     mHeldExamined = examined;
     mStatus = loaded ? SlotStatus::kLoaded : mHeldPath.empty() ? SlotStatus::kEmpty : SlotStatus::kFailed;

@@ -50,6 +50,8 @@ class SlotFile {
     // When a request reads its file: always (a path set by the user, a reload), or only when it differs
     // from what the slot holds or its last read failed (a restored state).
     enum class Read : uint8_t { kAlways, kIfChanged };
+    // How the file that a request reads arrives on the audio thread (SampleHandover).
+    using Arrival = SampleHandover::Arrival;
 
     SlotFile() = default;
     SlotFile(const SlotFile&) = delete;
@@ -63,8 +65,9 @@ class SlotFile {
     uint64_t requestPath(WideString path, Read read);
     uint64_t requestReload(); // the current path, read again
     // The entry before or after the current path in its folder, found when the request runs. Steps asked
-    // for before the last one found its entry add up: two quick presses step twice.
-    uint64_t requestStep(StepDirection direction);
+    // for before the last one found its entry add up: two quick presses step twice. The file arrives as
+    // the last press asked.
+    uint64_t requestStep(StepDirection direction, Arrival arrival = Arrival::kAtRest);
     // [any but audio] A request that could not be queued ends with `failure`.
     void fail(uint64_t ticket, SlotFailure failure);
 
@@ -94,6 +97,7 @@ class SlotFile {
     struct Request {
         Read read = Read::kAlways;
         int steps = 0; // entries to move in the folder first: < 0 back, > 0 on
+        Arrival arrival = Arrival::kAtRest;
     };
     uint64_t request(Request request);                            // under mLock
     bool holds(const WideString& path, const platform::FileExamination& examined) const; // under mLock

@@ -13,8 +13,8 @@ void SlotLoader::requestLoad(NoteSlot& slot, WideString path, NoteSlot::Read rea
     post(slot, slot.requestLoad(std::move(path), read));
 }
 
-void SlotLoader::requestStep(NoteSlot& slot, StepDirection direction) {
-    post(slot, slot.requestStep(direction));
+void SlotLoader::requestStep(NoteSlot& slot, StepDirection direction, SlotFile::Arrival arrival) {
+    post(slot, slot.requestStep(direction, arrival));
 }
 
 void SlotLoader::post(NoteSlot& slot, uint64_t ticket) {

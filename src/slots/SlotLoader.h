@@ -24,8 +24,10 @@ class SlotLoader {
 
     // [UI] Gives the slot `path` and loads its file (see SlotFile::Read for `read`).
     void requestLoad(NoteSlot& slot, WideString path, NoteSlot::Read read = NoteSlot::Read::kAlways);
-    // [UI] Steps the slot to the entry before or after its file in its folder, and loads that.
-    void requestStep(NoteSlot& slot, StepDirection direction);
+    // [UI] Steps the slot to the entry before or after its file in its folder, and loads that; `arrival`
+    // says whether the file is heard once it is in.
+    void requestStep(NoteSlot& slot, StepDirection direction,
+                     SlotFile::Arrival arrival = SlotFile::Arrival::kAtRest);
     // [any] Asks for a reset: every slot whose file changed is read again, slots without a path empty.
     // Lock-free and allocation-free, safe on the audio thread; the loader threads pick it up.
     void requestRefresh() { mRefreshWanted.store(true, std::memory_order_release); }

@@ -1,6 +1,7 @@
 // The editor of the real module in an X11 window (run under Xvfb), as a Linux host shows it: attached to a
 // window of ours with a frame that lends its run loop. It draws what the compositor draws for a fresh
 // instance, a click on an arrow steps the slot, and the note key asks the desktop's file chooser.
+#include "editor/SlotPanels.h"
 #include "editor_x11_fixture.h"
 #include "framework/graphics/ImageDecode.h"
 #include "testing/ChildProcess.h"
@@ -90,6 +91,69 @@ class ScopedEnvironment {
 // Neither the session bus that the desktop announces nor systemd's per-user one.
 const ScopedEnvironment::Changes kNoSessionBus{{"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
                                                {"XDG_RUNTIME_DIR", std::nullopt}};
+
+// A click on a panel plays its slot's file from the next block on, bit for bit; a step is heard once it
+// is in while the switch above the panels is on, and the switch is saved in the user's settings folder
+// (here one of the test's).
+TEST_F(EditorX11, AClickOnAPanelPlaysItsFileAndAStepIsHeardAsTheSwitchSays) {
+    host::testing::TemporaryFolder settings("tessivar-settings");
+    const ScopedEnvironment settingsFolder({{"XDG_CONFIG_HOME", settings.path()}});
+    host::testing::TemporaryFolder folder;
+    const TestSample a = host::testing::makeTestSample(1, 100), b = host::testing::makeTestSample(2, 100);
+    ASSERT_TRUE(host::testing::writeTestSample(folder.file("a.wav"), a));
+    ASSERT_TRUE(host::testing::writeTestSample(folder.file("b.wav"), b));
+    ASSERT_TRUE(instance_->restoreState(host::testing::stateWithSlots({{0, folder.file("a.wav")}})));
+    constexpr int kBlock = 64;
+    ASSERT_TRUE(instance_->setupProcessing(48000, kBlock, kSample64));
+    BlockProcessorOptions options;
+    options.blockSize = kBlock;
+    options.symbolicSampleSize = kSample64;
+    BlockProcessor block(*instance_, options);
+    ASSERT_TRUE(instance_->start());
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(host::testing::waitForLoads(*instance_));
+    // Bus 0 of the next block, and what it is when `sample` starts at the block's first frame.
+    const auto nextBlock = [&] {
+        std::vector<double> heard;
+        EXPECT_EQ(block.process(kBlock), kResultOk);
+        for (int f = 0; f < kBlock; ++f)
+            for (int c = 0; c < 2; ++c)
+                heard.push_back(block.output(0, c, f));
+        return heard;
+    };
+    const auto startOf = [&](const TestSample* sample) {
+        std::vector<double> sound;
+        for (int f = 0; f < kBlock; ++f)
+            for (int c = 0; c < 2; ++c)
+                sound.push_back(sample ? sample->at(f, c) : 0.0);
+        return sound;
+    };
+    EXPECT_EQ(nextBlock(), startOf(nullptr));
+
+    IRECT next, previous;
+    compositorPicture([&](IGraphics& ui) {
+        next = ui.GetControlWithTag(25)->GetRECT();
+        previous = ui.GetControlWithTag(13)->GetRECT();
+    });
+    const auto clickAt = [&](const IRECT& r) {
+        click(static_cast<int>((r.L + r.R) / 2), static_cast<int>((r.T + r.B) / 2));
+    };
+    clickAt(SlotPanels::PanelRect(0));
+    EXPECT_EQ(nextBlock(), startOf(&a));
+
+    clickAt(next); // heard: on without a settings file
+    ASSERT_TRUE(host::testing::waitForLoads(*instance_));
+    EXPECT_EQ(nextBlock(), startOf(&b));
+
+    click(45, 70); // the switch: off, and saved
+    std::ifstream saved(settings.path() + "/tessivar/settings.ini");
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(saved), {}).find("hear-steps = off"),
+              std::string::npos);
+    clickAt(previous);
+    ASSERT_TRUE(host::testing::waitForLoads(*instance_));
+    EXPECT_EQ(nextBlock(), startOf(nullptr));
+    EXPECT_EQ(savedState(), host::testing::stateWithSlots({{0, folder.file("a.wav")}}));
+}
 
 // The globs (separated by spaces) that follow `label` in `text`, up to the end of its line.
 std::vector<std::string> globsAfter(const std::string& text, const std::string& label) {

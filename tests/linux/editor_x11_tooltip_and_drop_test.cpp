@@ -10,6 +10,7 @@
 #include <X11/Xatom.h>
 
 #include <chrono>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -67,10 +68,16 @@ TEST_F(EditorX11, APointerRestingOnAPanelShowsItsTooltipBesideItUntilItLeaves) {
     EXPECT_TRUE(pumpUntil([&] { return shownTooltip(display_) == 0; }));
 }
 
-TEST_F(EditorX11, AFileDraggedOntoASlotLoadsThereAndFoldersOrOtherUrisAreRefused) {
+TEST_F(EditorX11, AFileOrAFoldersAudioFilesDraggedOntoASlotLoadThereAndOtherFoldersOrUrisAreRefused) {
     host::testing::TemporaryFolder folder;
     const std::string file = folder.file("k\u00e9 k.wav"); // a space and a letter beyond ASCII, escaped
     ASSERT_TRUE(host::testing::writeTestSample(file, host::testing::makeTestSample(1, 100)));
+    // A kit (its audio files in the arrows' order, by name), and a folder of no audio file.
+    const std::string kit = folder.makeFolder("kit"), docs = folder.makeFolder("docs");
+    for (const char* name : {"b.wav", "a.wav"})
+        ASSERT_TRUE(host::testing::writeTestSample(kit + "/" + name, host::testing::makeTestSample(2, 100)));
+    std::ofstream(kit + "/notes.txt") << "not a sound";
+    std::ofstream(docs + "/notes.txt") << "not a sound";
     ASSERT_TRUE(instance_->setupProcessing(48000, 512, kSample32));
     ASSERT_NO_FATAL_FAILURE(open());
 
@@ -95,7 +102,8 @@ TEST_F(EditorX11, AFileDraggedOntoASlotLoadsThereAndFoldersOrOtherUrisAreRefused
         bool taken;
     } cases[] = {
         {"# dragged\r\n" + fileUri(file) + "\r\n", false, true},
-        {fileUri(folder.path()) + "\r\n", true, false},
+        {fileUri(kit) + "\r\n", false, true},
+        {fileUri(docs) + "\r\n", true, false},
         {"https://example.com/k.wav\r\n", false, false},
     };
     for (const auto& c : cases) {
@@ -122,11 +130,11 @@ TEST_F(EditorX11, AFileDraggedOntoASlotLoadsThereAndFoldersOrOtherUrisAreRefused
         EXPECT_EQ(source.finished[1] & 1, c.taken ? 1 : 0);
         EXPECT_EQ(source.finished[2], c.taken ? static_cast<long>(copy) : None);
     }
-    // The refused ones left the slot as the first drop made it.
+    // The kit filled slot 0 and the one after it; the refused ones left them so.
     ASSERT_TRUE(host::testing::waitForLoads(*instance_));
     std::vector<uint8_t> saved;
     ASSERT_TRUE(instance_->saveState(saved));
-    EXPECT_EQ(saved, host::testing::stateWithSlots({{0, file}}));
+    EXPECT_EQ(saved, host::testing::stateWithSlots({{0, kit + "/a.wav"}, {1, kit + "/b.wav"}}));
 }
 
 } // namespace

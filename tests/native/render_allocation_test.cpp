@@ -1,7 +1,8 @@
 // The audio thread makes no heap operation: the render and process() through the module, even with
-// twelve slots playing while files are replaced elsewhere.
+// twelve slots playing while files are replaced elsewhere and the editor's clicks and steps arrive.
 #include "BlockProcessor.h"
 #include "PluginInstance.h"
+#include "framework/AudioThread.h"
 #include "module_tests.h"
 #include "support/AllocationCounter.h"
 #include "support/RenderRig.h"
@@ -18,16 +19,20 @@
 using moduletests::newInstance;
 using testaudio::RenderRig;
 
-TEST(RenderAllocations, NoneWhileTwelveSlotsPlayAndFilesAreReplaced) {
+TEST(RenderAllocations, NoneWhileTwelveSlotsPlayFilesAreReplacedAndAuditionsArrive) {
     RenderRig rig;
     std::vector<WideString> paths;
     for (int slot = 0; slot < kNumNoteSlots; ++slot)
         paths.push_back(rig.loadSlot(slot, 1 + slot % 2, RenderRig::ramp(1 + slot % 2, 5000, slot)));
 
+    // The UI thread's part: new files, steps heard once they are in (the user's default), clicks on panels.
     std::atomic<bool> stop{false};
     std::thread loader([&] {
         for (int i = 0; !stop; ++i) {
             rig.plugin.setSlotPath(i % 12, paths[(i + 5) % 12]);
+            rig.plugin.stepSlot((i + 3) % 12, i % 2 ? StepDirection::Next : StepDirection::Previous);
+            for (int slot = 0; slot < kNumNoteSlots; ++slot)
+                rig.plugin.auditionSlot((slot + i) % 12);
             rig.settle();
         }
     });
@@ -42,6 +47,8 @@ TEST(RenderAllocations, NoneWhileTwelveSlotsPlayAndFilesAreReplaced) {
         // Within the queue's storage: the MIDI hook may not allocate either.
         for (int note = 0; note < 12; ++note)
             rig.plugin.ProcessMidiMsg(IMidiMsg((block * 13 + note * 17) % 256, 0x90, 36 + note, 100));
+        const audiothread::Scope onAudioThread; // a lock taken here ends the run
+        if (block % 97 == 0) rig.plugin.BringToRest();
         rig.plugin.ProcessBlock(nullptr, outputs.data(), 256);
         allocations += counted.count();
     }

@@ -83,7 +83,8 @@ TEST_F(PanelsEditor, TheControlsAndTheirRoutingStayAsTheyAre) {
     }
     EXPECT_EQ(ui->GetMouseControl(70, 255), ui->GetControlWithTag(13));
     EXPECT_EQ(ui->GetMouseControl(1020, 380), static_cast<IControl*>(ui->GetCornerResizer()));
-    // The buttons look as they did: outside the band of the panels the picture has no new pixel.
+    // The buttons look as they did: outside the band of the panels and the switch above them the picture
+    // has no new pixel.
     RecordingPlugin bare;
     bare.mLayoutFunc = layoutEditor;
     std::unique_ptr<IGraphics> without(createEditorGraphics(bare));
@@ -93,7 +94,9 @@ TEST_F(PanelsEditor, TheControlsAndTheirRoutingStayAsTheyAre) {
     int differing = 0;
     for (int y = 0; y < 384; ++y)
         for (int x = 0; x < 1024; ++x)
-            if (with.Row(y)[x] != without->GetSurface().Row(y)[x] && !(y >= 100 && y < 210)) ++differing;
+            if (with.Row(y)[x] != without->GetSurface().Row(y)[x] && !(y >= 100 && y < 210) &&
+                !StepHearingSwitch::kRect.Contains(static_cast<float>(x), static_cast<float>(y)))
+                ++differing;
     EXPECT_EQ(differing, 0);
 }
 

@@ -45,6 +45,7 @@ struct Scene : SlotPanelsDelegate {
     NoteSlots slots;
     double rate = kHostRate;
     std::vector<std::pair<int, WideString>> paths; // setSlotPath calls, in order
+    std::vector<int> auditions;                    // auditionSlot calls, in order
 
     Scene() {
         load(kLoaded, write("snare.wav", 2, 44100, 0.05));
@@ -99,6 +100,7 @@ struct Scene : SlotPanelsDelegate {
         at(slot).requestLoad(std::move(path));
     }
     void stepSlot(int, StepDirection) override {}
+    void auditionSlot(int slot) override { auditions.push_back(slot); }
 };
 
 } // namespace slot_panels_scene

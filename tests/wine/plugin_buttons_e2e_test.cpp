@@ -1,11 +1,13 @@
 // The editor's buttons end to end: the real module loaded by our host, its editor attached to a window
-// of ours, real mouse input (SendInput) and a second thread playing the user at the file-open dialog.
+// of ours, real mouse input (SendInput) and a second thread playing the user at the file-open dialog. A
+// click on a panel plays its slot, and a step is heard as the switch above the panels says.
 // The dialog is modal inside the folder button's release, so this thread (the host's UI thread, COM
 // initialised as a host does) only dispatches messages while the user's hands work on the other one.
 #include "BlockProcessor.h"
 #include "PluginInstance.h"
 #include "StateBuilder.h"
 #include "module_tests.h"
+#include "platform/WideString.h"
 #include "support/editor_wine_desktop.h"
 #include "support/file_dialog_user.h"
 #include "support/module_editor_test.h"
@@ -16,7 +18,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <objbase.h>
 #include <optional>
 #include <string>
@@ -33,9 +37,11 @@ constexpr int kSlot = ModuleEditorTest::kSlot;
 constexpr int kRenderFrames = 3 * ModuleEditorTest::kBlock; // the whole sample and silence after it
 constexpr int kFolderParam = 1 + kSlot, kPreviousParam = 13 + kSlot, kNextParam = 25 + kSlot;
 
-// Slot 3's buttons at draw scale 1: the folder button's rectangle, and the arrows' centres.
+// Slot 3's buttons at draw scale 1: the folder button's rectangle, and the arrows' centres; the centres of
+// slot 3's and slot 0's panels; the switch of the user's setting for the arrows.
 constexpr RECT kFolderButton{277, 250, 347, 320};
 constexpr POINT kFolderCentre{312, 285}, kPreviousCentre{311, 246}, kNextCentre{311, 326};
+constexpr POINT kPanelCentre{312, 155}, kEmptyPanelCentre{72, 155}, kSwitch{45, 70};
 
 // The editor's frame timer runs at 60 Hz: this many ticks are half a second.
 constexpr int kHalfASecondOfFrames = 30;
@@ -173,7 +179,45 @@ class PluginButtons : public ModuleEditorTest {
         EXPECT_TRUE(visit.closed);
     }
 
+    // Bus 3 of the next block, interleaved left and right; no note is sent.
+    std::vector<double> nextBlock() {
+        std::vector<double> heard;
+        EXPECT_EQ(block_->process(kBlock), kResultOk);
+        for (int f = 0; f < kBlock; ++f)
+            for (int c = 0; c < 2; ++c)
+                heard.push_back(block_->output(kSlot, c, f));
+        return heard;
+    }
+    // What nextBlock hears when `sample` starts at its first frame; silence without one.
+    static std::vector<double> firstBlockOf(const TestSample* sample) {
+        std::vector<double> sound = expectedSound(sample);
+        sound.resize(2 * kBlock);
+        return sound;
+    }
+
     std::vector<uint32_t> restingFolderButton_;
+};
+
+// The user's settings folder is `folder` (%APPDATA%) for as long as this lives.
+class SettingsFolder {
+  public:
+    explicit SettingsFolder(const std::string& folder) {
+        wchar_t old[4096];
+        const DWORD length = GetEnvironmentVariableW(L"APPDATA", old, 4096);
+        if (length > 0 && length < 4096) old_ = std::wstring(old, length);
+        const WideString wide = platform::fromUtf8(folder);
+        SetEnvironmentVariableW(L"APPDATA", std::wstring(wide.begin(), wide.end()).c_str());
+        file_ = folder + "\\Tessivar\\settings.ini";
+    }
+    ~SettingsFolder() { SetEnvironmentVariableW(L"APPDATA", old_ ? old_->c_str() : nullptr); }
+    std::string contents() const {
+        std::ifstream in(std::filesystem::u8path(file_), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+  private:
+    std::optional<std::wstring> old_;
+    std::string file_;
 };
 
 } // namespace
@@ -323,5 +367,58 @@ TEST_F(PluginButtons, HostClosesTheEditorWhileTheDialogIsOpen) {
     openView();
     EXPECT_TRUE(folderButtonPixels() == restingFolderButton_) << "the folder button is not at rest";
     ASSERT_TRUE(userActs([] { click(kNextCentre.x, kNextCentre.y); }, 4));
+    ASSERT_TRUE(host::testing::waitForLoads(*instance_)); // the step is found on a loader thread
     EXPECT_EQ(slotPath(), kitFile(1));
+}
+
+TEST_F(PluginButtons, AClickOnAPanelPlaysItsFileFromTheNextBlockAndNothingForTheHost) {
+    ASSERT_TRUE(host::testing::waitForLoads(*instance_));
+    EXPECT_EQ(nextBlock(), firstBlockOf(nullptr));
+    ASSERT_TRUE(inputAndSentinel(host_, [] { click(kPanelCentre.x, kPanelCentre.y); }));
+    EXPECT_EQ(nextBlock(), firstBlockOf(&samples_[1])) << "bit for bit from the block's first frame";
+    // An empty slot's panel: nothing sounds anywhere.
+    ASSERT_TRUE(inputAndSentinel(host_, [] { click(kEmptyPanelCentre.x, kEmptyPanelCentre.y); }));
+    EXPECT_EQ(block_->process(kBlock), kResultOk);
+    for (int f = 0; f < kBlock; ++f)
+        EXPECT_EQ(block_->output(0, 0, f), 0.0);
+    // A click while processing is stopped sounds neither then nor when it starts again.
+    ASSERT_EQ(instance_->processor()->setProcessing(false), kResultOk);
+    ASSERT_TRUE(inputAndSentinel(host_, [] { click(kPanelCentre.x, kPanelCentre.y); }));
+    ASSERT_EQ(instance_->processor()->setProcessing(true), kResultOk);
+    EXPECT_EQ(nextBlock(), firstBlockOf(nullptr));
+    EXPECT_TRUE(edits().empty());
+    EXPECT_EQ(instance_->componentHandler().dirtyMarks(), 0);
+}
+
+TEST_F(PluginButtons, AStepIsHeardOnceItIsInWhileTheSwitchIsOnAndTheSwitchIsTheUsersOwn) {
+    host::testing::TemporaryFolder settings("tessivar-settings");
+    const SettingsFolder folder(settings.path());
+    closeView(); // a new editor reads the user's settings
+    openView();
+    ASSERT_TRUE(host::testing::waitForLoads(*instance_));
+    EXPECT_EQ(nextBlock(), firstBlockOf(nullptr));
+
+    // On without a settings file: b.wav to c.wav, heard from the block that takes it over.
+    ASSERT_TRUE(userActs([] { click(kNextCentre.x, kNextCentre.y); }, 4));
+    ASSERT_TRUE(host::testing::waitForLoads(*instance_));
+    EXPECT_EQ(nextBlock(), firstBlockOf(&samples_[2]));
+
+    // Off: saved at once, and the arrows step silently.
+    ASSERT_TRUE(inputAndSentinel(host_, [] { click(kSwitch.x, kSwitch.y); }));
+    EXPECT_NE(folder.contents().find("hear-steps = off"), std::string::npos);
+    ASSERT_TRUE(userActs([] { click(kPreviousCentre.x, kPreviousCentre.y); }, 4));
+    ASSERT_TRUE(host::testing::waitForLoads(*instance_));
+    EXPECT_EQ(slotPath(), kitFile(1));
+    EXPECT_EQ(nextBlock(), firstBlockOf(nullptr));
+
+    // Kept for the next editor; never in the project's state.
+    closeView();
+    openView();
+    ASSERT_TRUE(userActs([] { click(kPreviousCentre.x, kPreviousCentre.y); }, 4));
+    ASSERT_TRUE(host::testing::waitForLoads(*instance_));
+    EXPECT_EQ(slotPath(), kitFile(0));
+    EXPECT_EQ(nextBlock(), firstBlockOf(nullptr));
+    std::vector<uint8_t> saved;
+    ASSERT_TRUE(instance_->saveState(saved));
+    EXPECT_EQ(saved, host::testing::stateWithSlots({{kSlot, kitFile(0)}}));
 }

@@ -1,8 +1,8 @@
 // Files dropped on the editor end to end: the real module loaded by our host, its editor attached to a
 // window of ours, and a drag from the file manager played against the drop target the editor registered
 // (OLE calls a target on its window's thread, as this test does). The slot loads the file, the host hears
-// it and is told that the project changed; several files fill the slots that follow; folders and data
-// that are not files are refused.
+// it and is told that the project changed; several files fill the slots that follow, and so do a folder's
+// audio files; folders without any and data that are not files are refused.
 #include "BlockProcessor.h"
 #include "PluginInstance.h"
 #include "StateBuilder.h"
@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <objbase.h>
 #include <string>
@@ -107,14 +108,38 @@ TEST_F(PluginDrop, ThreeFilesFillTheSlotAndTheTwoAfterIt) {
     EXPECT_EQ(instance_->componentHandler().dirtyMarks(), 3);
 }
 
-TEST_F(PluginDrop, FoldersAndDataThatAreNotFilesAreRefused) {
-    const std::wstring kit = native(kit_);
+TEST_F(PluginDrop, AFolderFillsTheSlotAndThoseAfterItWithItsAudioFilesInTheArrowsOrder) {
+    std::ofstream(std::filesystem::u8path(kit_) / "notes.txt") << "not a sound";
+    std::filesystem::create_directory(std::filesystem::u8path(kit_) / "sub.wav");
+    const struct {
+        int slot;
+        std::vector<std::string> files; // into that slot and those after it
+    } cases[] = {{4, {kitFile(0), kitFile(1), kitFile(2)}}, {10, {kitFile(0), kitFile(1)}}};
+    int marks = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        const DragResult result = drop({native(kit_)}, panelCentre(c.slot));
+        EXPECT_EQ(result.entered, static_cast<DWORD>(DROPEFFECT_COPY));
+        EXPECT_EQ(result.dropped, static_cast<DWORD>(DROPEFFECT_COPY));
+        ASSERT_TRUE(settled());
+        for (size_t i = 0; i < c.files.size(); ++i)
+            EXPECT_EQ(slotPath(c.slot + static_cast<int>(i)), c.files[i]);
+        EXPECT_EQ(instance_->componentHandler().dirtyMarks(), marks += static_cast<int>(c.files.size()));
+    }
+    EXPECT_EQ(slotPath(7), "");
+}
+
+TEST_F(PluginDrop, FoldersWithoutAudioFilesAndDataThatAreNotFilesAreRefused) {
+    const std::string docs = folder_.makeFolder("docs");
+    std::ofstream(std::filesystem::u8path(docs) / "notes.txt") << "not a sound";
+    const std::wstring folder = native(docs);
     const struct {
         const char* what;
         std::vector<std::wstring> paths;
         bool textOnly;
-    } cases[] = {{"a folder", {kit}, false},
-                 {"a file and a folder", {native(kitFile(0)), kit}, false},
+    } cases[] = {{"a folder without audio files", {folder}, false},
+                 {"an empty folder", {native(folder_.makeFolder("empty"))}, false},
+                 {"a file and such a folder", {native(kitFile(0)), folder}, false},
                  {"a path as text", {native(kitFile(0))}, true},
                  {"no file at that path", {native(kitFile(7))}, false}};
     for (const auto& c : cases) {
@@ -130,11 +155,11 @@ TEST_F(PluginDrop, FoldersAndDataThatAreNotFilesAreRefused) {
 }
 
 TEST_F(PluginDrop, OnlyTheFilesADropUsesAreLookedAt) {
-    // Dropped on slot 10, only the first two are used: a folder and a missing file after them do not
-    // refuse the drop. Dropped on slot 9, the folder is the third file used and refuses it; a drag
-    // refused there is still taken over slot 10.
-    const std::vector<std::wstring> files = {native(kitFile(0)), native(kitFile(2)), native(kit_),
-                                             native(kitFile(7))};
+    // Dropped on slot 10, only the first two are used: a folder without audio files and a missing file
+    // after them do not refuse the drop. Dropped on slot 9, the folder is the third name used and refuses
+    // it; a drag refused there is still taken over slot 10.
+    const std::vector<std::wstring> files = {native(kitFile(0)), native(kitFile(2)),
+                                             native(folder_.makeFolder("empty")), native(kitFile(7))};
     EXPECT_EQ(drop(files, panelCentre(9)).dropped, static_cast<DWORD>(DROPEFFECT_NONE));
     ASSERT_TRUE(settled());
     EXPECT_EQ(slotPath(9), "");

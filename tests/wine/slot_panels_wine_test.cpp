@@ -131,11 +131,15 @@ TEST_F(PanelsWindow, APointerRestingOnAPanelShowsItsPathAndWhatIsWrong) {
     EXPECT_EQ(shownTooltip(), nullptr);
 }
 
-TEST_F(PanelsWindow, FilesDroppedOnTheWindowReachTheirSlotsAndFoldersAreRefused) {
+TEST_F(PanelsWindow, FilesDroppedOnTheWindowReachTheirSlotsAndFoldersWithoutAudioFilesAreRefused) {
     ASSERT_TRUE(win->TakesDrops());
     ASSERT_NE(registeredTarget(editorWindow()), nullptr);
     const WideString widePath = platform::fromUtf8(scene.folder.file("snare.wav"));
-    const WideString wideFolder = platform::fromUtf8(scene.folder.path());
+    const std::string docs = scene.folder.makeFolder("docs");
+    std::FILE* notes = std::fopen((docs + "\\notes.txt").c_str(), "wb");
+    ASSERT_NE(notes, nullptr);
+    std::fclose(notes);
+    const WideString wideFolder = platform::fromUtf8(docs);
     const std::wstring file(widePath.begin(), widePath.end());
     const std::wstring folder(wideFolder.begin(), wideFolder.end());
 

@@ -26,12 +26,6 @@ std::vector<WideString> droppedNames(IDataObject* data) {
     return names;
 }
 
-bool isFileOnDisk(const WideString& path) {
-    const std::wstring name(path.begin(), path.end());
-    const DWORD attributes = GetFileAttributesW(name.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 FileDropTarget::FileDropTarget(IGraphics& graphics, HWND window) : mGraphics(&graphics), mWindow(window) {}
 
 IFACEMETHODIMP FileDropTarget::QueryInterface(REFIID riid, void** ppv) {
@@ -53,39 +47,30 @@ IFACEMETHODIMP_(ULONG) FileDropTarget::Release() {
     return mReferences.release([this] { delete this; });
 }
 
-bool FileDropTarget::ExamineFirst(size_t count) {
-    // Past the first name that is no file nothing is looked at: a drop that takes it is refused anyway,
-    // and one over a column further right may still take the files before it.
-    for (; mExamined < count && mFound == mExamined; ++mExamined)
-        if (isFileOnDisk(mNames[mExamined])) ++mFound;
-    return mFound >= count;
-}
-
 DWORD FileDropTarget::Answer(POINTL point, DWORD allowed, bool drop) {
     // A copy, or a link where the source offers no copy; never a move, which would delete the file.
     const DWORD effect = (allowed & DROPEFFECT_COPY) ? DROPEFFECT_COPY : allowed & DROPEFFECT_LINK;
-    if (!mGraphics || mNames.empty() || effect == DROPEFFECT_NONE) return DROPEFFECT_NONE;
+    if (!mGraphics || mDragged.Empty() || effect == DROPEFFECT_NONE) return DROPEFFECT_NONE;
     POINT client{point.x, point.y};
     ScreenToClient(mWindow, &client);
     const float scale = mGraphics->GetTotalScale();
     const float x = static_cast<float>(client.x) / scale, y = static_cast<float>(client.y) / scale;
-    // Only the files a drop here would take are looked at on disk, each once in a drag.
-    const size_t used =
-        std::min(mNames.size(), static_cast<size_t>(std::max(0, mGraphics->DropCapacity(x, y))));
-    if (used == 0 || !ExamineFirst(used)) {
+    // Only the names a drop here would use are looked at on disk, each once in a drag.
+    IGraphics& graphics = *mGraphics;
+    const std::vector<WideString> paths =
+        mDragged.First(static_cast<size_t>(std::max(0, graphics.DropCapacity(x, y))), DraggedFiles::OnDisk,
+                       [&](const WideString& folder) { return graphics.FilesOfFolder(folder); });
+    if (paths.empty()) {
         mGraphics->OnDragLeave();
         return DROPEFFECT_NONE;
     }
-    const std::vector<WideString> paths(mNames.begin(), mNames.begin() + static_cast<long>(used));
     // A drop may close the editor: nothing of it is touched afterwards.
     const bool taken = drop ? mGraphics->OnDrop(x, y, paths) : mGraphics->OnDragOver(x, y, paths);
     return taken ? effect : DROPEFFECT_NONE;
 }
 
 void FileDropTarget::Begin(IDataObject* data) {
-    mNames = droppedNames(data);
-    mExamined = 0;
-    mFound = 0;
+    mDragged.Begin(droppedNames(data));
 }
 
 IFACEMETHODIMP FileDropTarget::DragEnter(IDataObject* data, DWORD, POINTL point, DWORD* effect) {
@@ -102,7 +87,7 @@ IFACEMETHODIMP FileDropTarget::DragOver(DWORD, POINTL point, DWORD* effect) {
 }
 
 IFACEMETHODIMP FileDropTarget::DragLeave() {
-    mNames.clear();
+    mDragged.Clear();
     if (mGraphics) mGraphics->OnDragLeave();
     return S_OK;
 }
@@ -111,9 +96,9 @@ IFACEMETHODIMP FileDropTarget::Drop(IDataObject* data, DWORD, POINTL point, DWOR
     if (!effect) return E_INVALIDARG;
     // A drop may close the editor, which lets go of this target: it stays until this call returns.
     AddRef();
-    if (mNames.empty()) Begin(data); // a drop without an enter
+    if (mDragged.Empty()) Begin(data); // a drop without an enter
     *effect = Answer(point, *effect, true);
-    mNames.clear();
+    mDragged.Clear();
     Release();
     return S_OK;
 }

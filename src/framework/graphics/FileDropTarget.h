@@ -1,11 +1,13 @@
 #pragma once
-// The editor window's drop target: files dragged from the file manager (CF_HDROP). Only the files that a
-// drop at the pointer would take (the graphics context says how many) are looked at on disk, each once in
-// a drag; a folder or a name that is no file among them, or data that are not files, are refused with
-// the no-drop cursor. Files go to the graphics context, which says where they are taken (and shows it),
-// in logical pixels. A drop copies (it never asks the source to move).
+// The editor window's drop target: files and folders dragged from the file manager (CF_HDROP). A folder
+// stands for the files the graphics context lists for it. Only the names that a drop at the pointer would
+// use (the graphics context says how many files it takes) are looked at on disk, each once in a drag
+// (DraggedFiles); a name that is neither a file nor a folder with files among them, or data that are not
+// files, are refused with the no-drop cursor. Files go to the graphics context, which says where they are
+// taken (and shows it), in logical pixels. A drop copies (it never asks the source to move).
 //
 // A COM object of the window's thread: OLE calls it on the UI thread. [UI] throughout.
+#include "DraggedFiles.h"
 #include "platform/WideString.h"
 #include "vst3/ComObject.h"
 
@@ -42,22 +44,15 @@ class FileDropTarget final : public IDropTarget {
 
     // A new drag: its names, none looked at yet.
     void Begin(IDataObject* data);
-    // Looks at the first `count` names on disk (those not looked at yet); whether they are all files.
-    bool ExamineFirst(size_t count);
     // Where the graphics context would take the files of this drag at `point`; the effect to answer.
     DWORD Answer(POINTL point, DWORD allowed, bool drop);
 
     vst3::ReferenceCount mReferences;
     IGraphics* mGraphics;
     HWND mWindow;
-    // The drag under way: its names, how many of the first ones were looked at, whether one was no file.
-    std::vector<WideString> mNames;
-    size_t mExamined = 0; // names looked at on disk
-    size_t mFound = 0;    // of those, the leading ones that are files
+    DraggedFiles mDragged; // the drag under way
 };
 
 // The names a data object carries as CF_HDROP, in order, as they are (nothing is looked at on disk); empty
 // when it carries something else.
 std::vector<WideString> droppedNames(IDataObject* data);
-// Whether the path names a file (not a folder) that exists.
-bool isFileOnDisk(const WideString& path);

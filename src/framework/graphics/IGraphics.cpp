@@ -171,10 +171,15 @@ IControl* IGraphics::GetMouseControl(float x, float y) const {
     return nullptr;
 }
 
+bool IGraphics::OverlayTakesPress(IControl* control, float x, float y, const IMouseMod& mod) {
+    if (!mod.L || !mOverlay || control == mCornerResizer.get()) return false;
+    return (!control || control->GetParamIdx() <= kNoParameter) && mOverlay->OnMouseDown(x, y, mod);
+}
+
 void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod) {
     HandlerScope scope(*this);
     IControl* control = GetMouseControl(x, y);
-    if (!control) return;
+    if (OverlayTakesPress(control, x, y, mod) || !control) return;
     const int paramIdx = control->GetParamIdx();
     if (mod.R) {
         if (paramIdx > kNoParameter)
@@ -206,7 +211,8 @@ void IGraphics::OnMouseDrag(float x, float y, float dX, float dY, const IMouseMo
 void IGraphics::OnMouseDblClick(float x, float y, const IMouseMod& mod) {
     HandlerScope scope(*this);
     IControl* control = GetMouseControl(x, y);
-    if (!control) return;
+    // A double-click on what the overlay takes is a second press of it.
+    if (OverlayTakesPress(control, x, y, mod) || !control) return;
     if (control->GetMouseDblAsSingleClick() || mod.R)
         OnMouseDown(x, y, mod);
     else if (mod.L)

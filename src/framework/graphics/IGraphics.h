@@ -116,8 +116,9 @@ class IGraphics : public IEditorConnection {
 
     // --- Mouse, in logical pixels ---
     // Left button: the control under the pointer is captured, the host gets a begin-edit for its
-    // parameter and the control its press. Right button on a control with a parameter: the host's
-    // context menu for it; nothing else happens.
+    // parameter and the control its press; where no button is (on the background), the overlay may take
+    // the press instead. Right button on a control with a parameter: the host's context menu for it;
+    // nothing else happens.
     void OnMouseDown(float x, float y, const IMouseMod& mod);
     // Left button released: goes to the captured control wherever the pointer is, then end-edit.
     void OnMouseUp(float x, float y, const IMouseMod& mod);
@@ -144,6 +145,8 @@ class IGraphics : public IEditorConnection {
     // How many of the files dragged over (x, y) a drop there would take (the first ones): a drag hands
     // over and has looked at no more than these.
     int DropCapacity(float x, float y) const;
+    // The files that a folder among them stands for (IOverlay::FilesOfFolder); none refuses the drag.
+    std::vector<WideString> FilesOfFolder(const WideString& folder) const;
     // Files dragged over (x, y): whether a drop there takes them. Folders never reach this.
     bool OnDragOver(float x, float y, const std::vector<WideString>& paths);
     void OnDragLeave();
@@ -201,6 +204,8 @@ class IGraphics : public IEditorConnection {
 
     void CloseWindow();
     void AbandonGesture();
+    // Whether a press on `control` (null: none) at (x, y) is one that the overlay takes, and it took it.
+    bool OverlayTakesPress(IControl* control, float x, float y, const IMouseMod& mod);
     // Asks the host (when open) and applies; nothing may follow a call of it in a context that a host's
     // answer can have closed.
     void ChangeSize(int w, int h, float drawScale, float screenScale);

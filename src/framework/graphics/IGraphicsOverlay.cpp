@@ -1,5 +1,5 @@
-// The graphics context's overlay layer: attaching it, its frame, tooltips and files dragged onto the
-// editor, all handed to the layer.
+// The graphics context's overlay layer: attaching it, its frame, tooltips and files (and folders) dragged
+// onto the editor, all handed to the layer.
 #include "IGraphics.h"
 
 void IGraphics::AttachOverlay(std::unique_ptr<IOverlay> overlay) {
@@ -15,6 +15,10 @@ void IGraphics::OnFrame() {
 
 WideString IGraphics::GetTooltip(float x, float y) const {
     return mOverlay ? mOverlay->GetTooltip(x, y) : WideString();
+}
+
+std::vector<WideString> IGraphics::FilesOfFolder(const WideString& folder) const {
+    return mOverlay ? mOverlay->FilesOfFolder(folder) : std::vector<WideString>();
 }
 
 int IGraphics::DropCapacity(float x, float y) const {

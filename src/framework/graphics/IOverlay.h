@@ -1,8 +1,9 @@
 #pragma once
 // A layer that the graphics context draws over its controls (and under the corner resizer), held apart
-// from the control list, as the corner resizer is: it takes no presses, so the controls and the pointer
-// routing stay as they are. It can show state that changes elsewhere (looked at once a frame), give
-// tooltips and take files dragged onto the editor. Positions are logical pixels. Threads: [UI].
+// from the control list, as the corner resizer is: it sees only the presses that land on no button, so the
+// controls and their routing stay as they are. It can show state that changes elsewhere (looked at once a
+// frame), give tooltips, take clicks and take files dragged onto the editor. Positions are logical pixels.
+// Threads: [UI].
 #include "IGraphicsStructs.h"
 #include "platform/WideString.h"
 
@@ -30,13 +31,26 @@ class IOverlay {
         return {};
     }
 
+    // A press of the left button (or the second one of a double-click) at (x, y), on no button and not on
+    // the corner resizer: whether the layer took it. A taken press captures nothing.
+    virtual bool OnMouseDown(float x, float y, const IMouseMod& mod) {
+        (void)x, (void)y, (void)mod;
+        return false;
+    }
+
+    // The files that a folder dragged onto the editor stands for, in order, as many as a drop can take at
+    // most; none when it stands for none (the drag is then refused).
+    virtual std::vector<WideString> FilesOfFolder(const WideString& folder) const {
+        (void)folder;
+        return {};
+    }
     // How many of the files dragged over (x, y) a drop there would take, the first ones; 0 for none.
     virtual int DropCapacity(float x, float y) const {
         (void)x, (void)y;
         return 0;
     }
-    // Files (never folders) dragged over (x, y), at most DropCapacity of them: whether a drop there would
-    // take them.
+    // Files (never folders: those come as FilesOfFolder's) dragged over (x, y), at most DropCapacity of
+    // them: whether a drop there would take them.
     virtual bool OnDragOver(float x, float y, const std::vector<WideString>& paths) {
         (void)x, (void)y, (void)paths;
         return false;

@@ -2,7 +2,6 @@
 
 #include "FileUriList.h"
 #include "IGraphics.h"
-#include "platform/FileStamp.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -160,7 +159,7 @@ void X11DropTarget::OnListArrived(const xcb_selection_notify_event_t& event) {
         (event.property != XCB_ATOM_NONE && event.property != asked))
         return;
     mData = Data::kHere;
-    mPaths.clear();
+    mPaths.Clear();
     if (event.property != XCB_ATOM_NONE) {
         xcb_get_property_reply_t* reply =
             xcb_get_property_reply(mConnection,
@@ -168,9 +167,9 @@ void X11DropTarget::OnListArrived(const xcb_selection_notify_event_t& event) {
                                                     XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxListLongs),
                                    nullptr);
         if (reply && reply->format == 8 && reply->type != mAtoms.incr && reply->bytes_after == 0)
-            mPaths =
+            mPaths.Begin(
                 filePathsFromUriList(std::string(static_cast<const char*>(xcb_get_property_value(reply)),
-                                                 static_cast<size_t>(xcb_get_property_value_length(reply))));
+                                                 static_cast<size_t>(xcb_get_property_value_length(reply)))));
         std::free(reply);
     }
     if (mDropWaits)
@@ -193,18 +192,9 @@ bool X11DropTarget::PointerAt(float& x, float& y) const {
 }
 
 std::vector<WideString> X11DropTarget::FilesAt(float& x, float& y) {
-    if (mPaths.empty() || !PointerAt(x, y)) return {};
-    const size_t used =
-        std::min(mPaths.size(), static_cast<size_t>(std::max(0, mGraphics.DropCapacity(x, y))));
-    while (mFiles < used && !mNoFileNext) {
-        if (platform::fileStamp(mPaths[mFiles]))
-            ++mFiles;
-        else
-            mNoFileNext = true;
-    }
-    // Refused only where the one that is no file is among those used: further right a drop takes fewer.
-    if (mFiles < used) return {};
-    return std::vector<WideString>(mPaths.begin(), mPaths.begin() + static_cast<long>(used));
+    if (mPaths.Empty() || !PointerAt(x, y)) return {};
+    return mPaths.First(static_cast<size_t>(std::max(0, mGraphics.DropCapacity(x, y))), DraggedFiles::OnDisk,
+                        [&](const WideString& folder) { return mGraphics.FilesOfFolder(folder); });
 }
 
 void X11DropTarget::AnswerPosition() {
@@ -242,9 +232,7 @@ void X11DropTarget::EndDrag() {
     mSource = 0;
     mOffersFiles = false;
     mData = Data::kNone;
-    mPaths.clear();
-    mFiles = 0;
-    mNoFileNext = false;
+    mPaths.Clear();
     mPositionWaits = mDropWaits = false;
 }
 

@@ -3,10 +3,11 @@
 // protocol (XDND, version 5). A drag that offers text/uri-list has its list fetched (the source's
 // selection) at its first position; until the list is here that position waits for its answer, so that
 // the source never hears a refusal only because the data is on its way. An answer counts only for the
-// request it answers (its time and property): a late one from an earlier drag is dropped. Folders, files
-// not on this machine and anything that is not a file are refused; of a long list only the files a drop
-// at the pointer would take (the graphics context says how many) are looked at on disk, each once in a
-// drag. Files go to the graphics context, which says where they are taken (and shows
+// request it answers (its time and property): a late one from an earlier drag is dropped. A folder stands
+// for the files the graphics context lists for it; files not on this machine, anything that is neither a
+// file nor such a folder are refused; of a long list only the names a drop at the pointer would use (the
+// graphics context says how many files it takes) are looked at on disk, each once in a drag
+// (DraggedFiles). Files go to the graphics context, which says where they are taken (and shows
 // it), in logical pixels. A drop copies (it never asks the source to move). A position costs one round
 // trip (where the pointer is on our window); answers to the source go unchecked, since it may be gone.
 //
@@ -15,6 +16,7 @@
 // hand them on (XdndProxy) for ours to see them.
 //
 // On the connection of the window, whose events the context hands over. [UI] throughout.
+#include "DraggedFiles.h"
 #include "platform/WideString.h"
 
 #include <xcb/xcb.h>
@@ -55,7 +57,7 @@ class X11DropTarget {
     // Where the pointer last was, in the context's logical pixels.
     bool PointerAt(float& x, float& y) const;
     // The files a drop at the pointer would take, with where it is (x, y); empty when it would take none
-    // or one of them is no file.
+    // or refuses them.
     std::vector<WideString> FilesAt(float& x, float& y);
     // A message of the protocol with our window and data words 1, 2 and 4 (3 stays 0).
     void SendToSource(xcb_atom_t type, uint32_t l1, uint32_t l2, uint32_t l4);
@@ -76,11 +78,7 @@ class X11DropTarget {
     Data mData = Data::kNone;
     xcb_timestamp_t mAskedTime = 0; // of the request for the list
     unsigned mRequests = 0;         // so far: which property the next answer goes to
-    // The list's paths (empty when refused); how many of the first ones were found to be files, and
-    // whether the one after those was found to be no file.
-    std::vector<WideString> mPaths;
-    size_t mFiles = 0;
-    bool mNoFileNext = false;
+    DraggedFiles mPaths;            // the list's paths (none when refused)
     bool mPositionWaits = false, mDropWaits = false;
     int mRootX = 0, mRootY = 0;
 };
