@@ -55,6 +55,8 @@ class Tessivar final : public IPlugVST3, public vst3::ISlotStatus, public SlotPa
     void OnReset() override;                                                    // [UI][audio]
     void OnBeforeProcessing() override;                                         // [UI & inactive]
     void BringToRest() override;                                                // [audio]
+    // [audio] The render in 32-bit processing.
+    bool ProcessBlockInFloats(float** inputs, float** outputs, int nFrames) override;
 
   private:
     void* queryExtension(const vst3::TUID iid) override;
