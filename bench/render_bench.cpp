@@ -16,16 +16,18 @@ constexpr int kFileFrames = 10 * 48000;
 
 const int kFileFormats[] = {sndfile::kWav | sndfile::kPcm16, sndfile::kWav | sndfile::kFloat,
                             sndfile::kWav | sndfile::kPcm32};
-const char* const kFileNames[] = {"tessivar-bench-render-int16.wav", "tessivar-bench-render-float.wav",
-                                  "tessivar-bench-render-int32.wav"};
+const char* const kWidthNames[] = {"int16", "float", "int32"};
 
-// Twelve slots loaded with a 10 s stereo file each, all playing, and the queue of their notes.
+// Twelve slots, each loaded with a 10 s stereo file of its own (one file in every slot would be held
+// once, and read once for all), all playing, and the queue of their notes.
 struct PlayingSlots {
     explicit PlayingSlots(int width) {
-        const std::string path =
-            benchfiles::writeStereoRamp(kFileNames[width], kFileFrames, kFileFormats[width]);
-        for (NoteSlot& slot : slots)
-            slot.load(platform::fromUtf8(path));
+        for (size_t slot = 0; slot < slots.size(); ++slot) {
+            const std::string name = std::string("tessivar-bench-render-") + kWidthNames[width] + "-" +
+                                     std::to_string(slot) + ".wav";
+            slots[slot].load(
+                platform::fromUtf8(benchfiles::writeStereoRamp(name, kFileFrames, kFileFormats[width])));
+        }
     }
     NoteSlots slots;
     IMidiQueue queue{512};

@@ -63,6 +63,7 @@ void touchFiles() {
 }
 
 void BM_ProjectOpen(benchmark::State& state) {
+    benchFiles(); // written before the clock runs
     for (auto _ : state) {
         auto instance = openProject();
         if (!instance) state.SkipWithError("cannot open the project");
@@ -74,6 +75,7 @@ void BM_ProjectOpen(benchmark::State& state) {
 
 void BM_SerialDecodeOfTwelve(benchmark::State& state) {
     bindAudioFileLibrary();
+    benchFiles();
     for (auto _ : state) {
         // All twelve held at once, as a project holds them: each gets fresh pages, as in a project's open.
         std::vector<std::unique_ptr<Sample>> samples;

@@ -1,5 +1,6 @@
 #pragma once
-// One decoded audio file. Immutable once handed to the audio thread.
+// One decoded audio file. Immutable once made: every slot that holds the file, in every instance of the
+// process, shares it (SampleCache).
 #include "AudioFileLibrary.h"
 #include "SampleValues.h"
 
