@@ -11,17 +11,18 @@
 namespace benchfiles {
 
 namespace {
-AudioFile writeMinute(const FileFormat& format) {
+AudioFile writeMinute(const FileFormat& format, int variant = 0) {
     constexpr int kRate = 48000, kChannels = 2, kFrames = 60 * kRate;
+    const std::string suffix = variant == 0 ? "" : "-" + std::to_string(variant);
     const auto path = std::filesystem::temp_directory_path() /
-                      (std::string("tessivar-bench-minute-") + format.name + format.extension);
+                      (std::string("tessivar-bench-minute-") + format.name + suffix + format.extension);
     SF_INFO info{};
     info.samplerate = kRate;
     info.channels = kChannels;
     info.format = format.format;
     SNDFILE* out = sf_open(path.c_str(), SFM_WRITE, &info);
     std::vector<double> frames(static_cast<size_t>(kFrames) * kChannels);
-    uint32_t noise = 12345;
+    uint32_t noise = 12345 + static_cast<uint32_t>(variant);
     for (size_t i = 0; i < frames.size(); ++i) {
         noise = noise * 1664525u + 1013904223u;
         frames[i] = 0.3 * std::sin(0.001 * static_cast<double>(i)) + 0.1 * (noise / 4294967296.0 - 0.5);
@@ -62,12 +63,20 @@ const AudioFile& minuteOfAudio(const FileFormat& format) {
     return at->second;
 }
 
-std::string writeStereoRamp(const std::string& name, int frames, bool int32) {
+const std::vector<AudioFile>& twelveMinutes(const FileFormat& format) {
+    static std::map<std::string, std::vector<AudioFile>> written;
+    std::vector<AudioFile>& files = written[format.name];
+    for (int variant = static_cast<int>(files.size()); variant < 12; ++variant)
+        files.push_back(variant == 0 ? minuteOfAudio(format) : writeMinute(format, variant));
+    return files;
+}
+
+std::string writeStereoRamp(const std::string& name, int frames, int format) {
     const auto path = std::filesystem::temp_directory_path() / name;
     SF_INFO info{};
     info.samplerate = 48000;
     info.channels = 2;
-    info.format = SF_FORMAT_WAV | (int32 ? SF_FORMAT_PCM_32 : SF_FORMAT_FLOAT);
+    info.format = format;
     SNDFILE* out = sf_open(path.c_str(), SFM_WRITE, &info);
     std::vector<double> values(2 * static_cast<size_t>(frames));
     for (size_t i = 0; i < values.size(); ++i)

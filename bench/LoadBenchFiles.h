@@ -2,6 +2,7 @@
 // A minute of 48 kHz stereo noise-like audio in the formats that loads are measured with, each written
 // once per run.
 #include "platform/WideString.h"
+#include "slots/AudioFileFormats.h"
 
 #include <cstdint>
 #include <string>
@@ -26,10 +27,13 @@ const std::vector<FileFormat>& loadFormats();
 const FileFormat& loadFormat(const std::string& name);
 
 const AudioFile& minuteOfAudio(const FileFormat& format);
+// Twelve different minutes of audio in the format (a kit): minuteOfAudio's and eleven others.
+const std::vector<AudioFile>& twelveMinutes(const FileFormat& format);
 
-// A stereo WAV (float, or 32-bit integers when `int32`) of `frames` frames of a repeating ramp; returns its
-// path.
-std::string writeStereoRamp(const std::string& name, int frames, bool int32 = false);
+// A stereo file of `frames` frames of a repeating ramp in the given libsndfile format (float WAV unless
+// told); returns its path.
+std::string writeStereoRamp(const std::string& name, int frames,
+                            int format = sndfile::kWav | sndfile::kFloat);
 
 // The reference: libsndfile's own open and one read of every item into a buffer of the right size.
 std::vector<double> plainRead(const std::string& path);

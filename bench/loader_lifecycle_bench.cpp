@@ -1,6 +1,7 @@
 // The loader under a host's lifecycle:
 // - releasing an instance (through the native module's ABI) while a 300 MB file loads into it;
-// - twelve files of one instance restored, set up and activated while another instance's slot is held in an open that
+// - twelve files of one instance restored, set up and activated while another instance's slot is held in an
+// open that
 //   never returns (a pipe with no writer), against the same twelve with no other instance;
 // - a press of the previous-file button in a folder of 200,000 entries, timed on the UI thread (the
 //   listing runs on a loader thread; each press is waited out before the next, untimed).
@@ -48,7 +49,8 @@ std::vector<uint8_t> stateWith(const std::vector<WideString>& paths) {
 // A folder of the bench's own, removed when the program ends.
 struct BenchFolder {
     BenchFolder() {
-        root = fs::temp_directory_path() / ("tessivar-lifecycle-bench-" + std::to_string(std::random_device{}()));
+        root = fs::temp_directory_path() /
+               ("tessivar-lifecycle-bench-" + std::to_string(std::random_device{}()));
         fs::create_directory(root);
     }
     ~BenchFolder() { fs::remove_all(root); }
@@ -93,8 +95,10 @@ struct HeldInstance {
 
 void BM_TwelveFilesLoad(benchmark::State& state) {
     const bool otherHeld = state.range(0) != 0;
-    const WideString file = benchfiles::minuteOfAudio(benchfiles::loadFormat("wav24")).widePath;
-    const std::vector<uint8_t> project = stateWith(std::vector<WideString>(12, file));
+    std::vector<WideString> files; // twelve different ones: the process decodes a file once
+    for (const benchfiles::AudioFile& file : benchfiles::twelveMinutes(benchfiles::loadFormat("wav24")))
+        files.push_back(file.widePath);
+    const std::vector<uint8_t> project = stateWith(files);
     std::unique_ptr<HeldInstance> held;
     if (otherHeld) held = std::make_unique<HeldInstance>();
     for (auto _ : state) {

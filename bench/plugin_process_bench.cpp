@@ -82,7 +82,7 @@ void BM_BareRender(benchmark::State& state) {
     for (int slot = 0; slot < kNumNoteSlots; ++slot)
         plugin.setSlotPath(slot, platform::fromUtf8(benchFile()));
     plugin.waitForLoads(SlotLoader::kLongestWait);
-    benchfiles::RenderOutputs outputs(nFrames);
+    benchfiles::RenderOutputs<> outputs(nFrames);
 
     int64_t rendered = kFileFrames;
     for (auto _ : state) {

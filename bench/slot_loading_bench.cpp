@@ -1,5 +1,5 @@
 // When files load, through the native module's ABI (Tessivar.so loaded by our host), with twelve slots
-// holding a minute of 48 kHz 24-bit stereo each:
+// holding twelve different minutes of 48 kHz 24-bit stereo (different, or the process would decode one):
 // - a reset with every file unchanged (processing set up again, which asks, and activated, which waits
 //   for the loads);
 // - setProcessing(false), which only asks, whether or not the files changed;
@@ -31,15 +31,15 @@ using namespace vst3;
 constexpr int kSlots = 12;
 constexpr int kBlock = 256;
 
-// A minute of 48 kHz 24-bit stereo WAV.
-const benchfiles::AudioFile& benchFile() {
-    return benchfiles::minuteOfAudio(benchfiles::loadFormat("wav24"));
+// Twelve minutes of 48 kHz 24-bit stereo WAV.
+const std::vector<benchfiles::AudioFile>& benchFiles() {
+    return benchfiles::twelveMinutes(benchfiles::loadFormat("wav24"));
 }
 
 std::vector<uint8_t> projectState() {
     host::PluginState state;
-    for (WideString& path : state.slotPaths)
-        path = benchFile().widePath;
+    for (int slot = 0; slot < kSlots; ++slot)
+        state.slotPaths[static_cast<size_t>(slot)] = benchFiles()[static_cast<size_t>(slot)].widePath;
     return host::buildState(state);
 }
 
@@ -54,12 +54,16 @@ std::unique_ptr<host::PluginInstance> openProject() {
 }
 
 // A new last-write time: every slot's file counts as changed at the next reset.
-void touchFile() {
-    const std::filesystem::path file = benchFile().path;
-    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(1));
+void touchFiles() {
+    for (const benchfiles::AudioFile& bench : benchFiles()) {
+        const std::filesystem::path file = bench.path;
+        std::filesystem::last_write_time(file,
+                                         std::filesystem::last_write_time(file) + std::chrono::seconds(1));
+    }
 }
 
 void BM_ProjectOpen(benchmark::State& state) {
+    benchFiles(); // written before the clock runs
     for (auto _ : state) {
         auto instance = openProject();
         if (!instance) state.SkipWithError("cannot open the project");
@@ -71,11 +75,12 @@ void BM_ProjectOpen(benchmark::State& state) {
 
 void BM_SerialDecodeOfTwelve(benchmark::State& state) {
     bindAudioFileLibrary();
+    benchFiles();
     for (auto _ : state) {
         // All twelve held at once, as a project holds them: each gets fresh pages, as in a project's open.
         std::vector<std::unique_ptr<Sample>> samples;
         for (int slot = 0; slot < kSlots; ++slot)
-            samples.push_back(decodeAudioFile(benchFile().widePath).sample);
+            samples.push_back(decodeAudioFile(benchFiles()[static_cast<size_t>(slot)].widePath).sample);
         benchmark::DoNotOptimize(samples.data());
         state.PauseTiming();
         samples.clear();
@@ -99,7 +104,7 @@ void BM_StopProcessing(benchmark::State& state) {
     if (!instance) return state.SkipWithError("cannot start");
     for (auto _ : state) {
         state.PauseTiming();
-        if (changed) touchFile();
+        if (changed) touchFiles();
         state.ResumeTiming();
         instance->processor()->setProcessing(false);
         state.PauseTiming();
@@ -116,10 +121,10 @@ void BM_FullReloadPeakHeap(benchmark::State& state) {
     options.sampleRate = 48000.0;
     options.blockSize = kBlock;
     host::BlockProcessor block(*instance, options);
-    const double fileBytes = static_cast<double>(benchFile().frames) * 2 * sizeof(float); // as stored
+    const double fileBytes = static_cast<double>(benchFiles()[0].frames) * 2 * sizeof(float); // as stored
     double worst = 0;
     for (auto _ : state) {
-        touchFile();
+        touchFiles();
         std::atomic<bool> playing{true};
         // The audio thread adopts the new samples and hands the old ones back while the files load.
         std::thread audio([&] {

@@ -14,7 +14,8 @@ tessivar_build bench benchmarks
 [ "${1:-}" = "--build-only" ] && exit 0
 
 bin=$tessivar_builds/bench/bin
-for bench in render_bench load_bench plugin_process_bench slot_loading_bench loader_lifecycle_bench neighbour_step_bench \
+for bench in render_bench load_bench plugin_process_bench slot_loading_bench shared_sounds_bench loader_lifecycle_bench \
+             neighbour_step_bench \
              editor_paint_bench slot_panels_bench sample_overview_bench chooser_bench; do
     echo "=== $bench"
     "$bin/$bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true

@@ -5,6 +5,7 @@
 #include "UserSettings.h"
 #include "framework/graphics/Compositor.h"
 #include "framework/graphics/IGraphics.h"
+#include "slots/EncodingNames.h"
 
 #include <cmath>
 #include <cstdio>
@@ -47,6 +48,39 @@ const char* failureSentence(SlotFailure failure) {
     return "The file cannot be read or decoded: the slot is silent.";
 }
 
+std::string printed(const char* format, double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string lengthOf(int64_t frames, int rate) {
+    const double seconds = static_cast<double>(frames) / rate;
+    if (seconds < 60.0) return printed("%.3f s", seconds);
+    const auto minutes = static_cast<int64_t>(seconds / 60.0);
+    return std::to_string(minutes) + printed(":%06.3f", seconds - 60.0 * static_cast<double>(minutes));
+}
+
+std::string memoryOf(size_t bytes) {
+    const double kilobytes = static_cast<double>(bytes) / 1024.0;
+    return kilobytes < 1024.0 ? printed("%.1f KB", kilobytes) : printed("%.1f MB", kilobytes / 1024.0);
+}
+
+// The facts of a loaded file and what it costs: "1:02.500, 44100 Hz, stereo, 16-bit: 10.5 MB in memory".
+std::string factsOf(const SampleOverview& file) {
+    std::string facts;
+    if (file.sampleRate > 0) facts += lengthOf(file.frames, file.sampleRate) + ", ";
+    facts += number(file.sampleRate) + " Hz, ";
+    facts += file.channels == 1   ? "mono"
+             : file.channels == 2 ? "stereo"
+                                  : number(file.channels) + " channels";
+    if (*encodingName(file.format)) facts += std::string(", ") + encodingName(file.format);
+    facts += ": " + memoryOf(file.bytes) + " in memory";
+    const int holders = file.holders.load(std::memory_order_relaxed);
+    if (holders > 1) facts += ", one copy shared by " + number(holders) + " slots";
+    return facts;
+}
+
 WideString tooltipFor(const SlotDisplay& display, double hostRate) {
     if (display.path.empty())
         return platform::fromUtf8("No file: drop one here, or press the key below to pick one.");
@@ -60,9 +94,11 @@ WideString tooltipFor(const SlotDisplay& display, double hostRate) {
         more = failureSentence(display.failure);
         break;
     case SlotStatus::kLoaded:
+        if (display.overview) more = factsOf(*display.overview);
         if (const int rate = otherRate(display, hostRate))
-            more = "Recorded at " + number(rate) + " Hz, played at the host's " + number(hostRate) +
-                   " Hz: it plays at the wrong pitch and speed.";
+            more += (more.empty() ? "" : "\r\n") + std::string("Recorded at ") + number(rate) +
+                    " Hz, played at the host's " + number(hostRate) +
+                    " Hz: it plays at the wrong pitch and speed.";
         break;
     case SlotStatus::kEmpty:
         break;

@@ -8,14 +8,22 @@
 namespace {
 
 // Frames [position, position + count) of the kept channels; mono feeds both sides.
-void playRun(const SampleValues& values, int64_t position, double* left, double* right, int count) {
+template <typename Out>
+void playRun(const SampleValues& values, int64_t position, Out* left, Out* right, int count) {
     const int rightChannel = values.channels() - 1;
-    if (values.width() == SampleValues::Width::Float) {
-        widenRun(values.floats(0) + position, left, count);
-        widenRun(values.floats(rightChannel) + position, right, count);
-    } else {
+    switch (values.width()) {
+    case SampleValues::Width::Int16:
+        copyRun(values.shorts(0) + position, left, count);
+        copyRun(values.shorts(rightChannel) + position, right, count);
+        break;
+    case SampleValues::Width::Float:
+        copyRun(values.floats(0) + position, left, count);
+        copyRun(values.floats(rightChannel) + position, right, count);
+        break;
+    case SampleValues::Width::Double:
         copyRun(values.doubles(0) + position, left, count);
         copyRun(values.doubles(rightChannel) + position, right, count);
+        break;
     }
 }
 
@@ -27,7 +35,7 @@ void applyMessage(const IMidiMsg& msg, NoteSlots& slots) {
 }
 
 // Writes frames [from, to) of one slot; a slot that nobody hears (no channels) only moves on.
-void renderSlot(NoteSlot& slot, sample* left, sample* right, int from, int to) {
+template <typename Out> void renderSlot(NoteSlot& slot, Out* left, Out* right, int from, int to) {
     const Sample* playing = slot.sample();
     int out = from;
     if (playing && slot.playPosition < playing->frames) {
@@ -38,13 +46,12 @@ void renderSlot(NoteSlot& slot, sample* left, sample* right, int from, int to) {
         out = from + count;
     }
     if (!left || !right) return;
-    std::fill(left + out, left + to, 0.0);
-    std::fill(right + out, right + to, 0.0);
+    std::fill(left + out, left + to, Out(0));
+    std::fill(right + out, right + to, Out(0));
 }
 
-} // namespace
-
-void renderNoteSlots(IMidiQueue& queue, NoteSlots& slots, sample** outputs, int nFrames, uint32_t auditions) {
+template <typename Out>
+void render(IMidiQueue& queue, NoteSlots& slots, Out** outputs, int nFrames, uint32_t auditions) {
     const DenormalInputsKept exactWidening;
     for (NoteSlot& slot : slots)
         slot.adoptLoadedSample();
@@ -68,4 +75,14 @@ void renderNoteSlots(IMidiQueue& queue, NoteSlots& slots, sample** outputs, int 
     queue.Flush(nFrames);
     for (NoteSlot& slot : slots)
         slot.showPlayhead();
+}
+
+} // namespace
+
+void renderNoteSlots(IMidiQueue& queue, NoteSlots& slots, double** outputs, int nFrames, uint32_t auditions) {
+    render(queue, slots, outputs, nFrames, auditions);
+}
+
+void renderNoteSlots(IMidiQueue& queue, NoteSlots& slots, float** outputs, int nFrames, uint32_t auditions) {
+    render(queue, slots, outputs, nFrames, auditions);
 }

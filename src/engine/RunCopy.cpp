@@ -56,12 +56,50 @@ namespace {
 void (*const gWiden)(const float*, double*, int) = processorHasAvx() ? widenRunAvx : widenRunSse2;
 } // namespace
 
-void widenRun(const float* in, double* out, int count) {
+void copyRun(const float* in, double* out, int count) {
     gWiden(in, out, count);
 }
 
-void copyRun(const double* in, double* out, int count) {
-    for (int i = 0; i < count; i += 8)
+namespace {
+
+// One cache line of `In` per step, a plain loop that the compiler vectorises.
+template <typename In, typename Out, typename Convert>
+void convertRun(const In* __restrict in, Out* __restrict out, int count, Convert convert) {
+    constexpr int kStep = 64 / sizeof(In);
+    int i = 0;
+    for (; i + kStep <= count; i += kStep) {
         prefetchAhead(in + i);
-    std::memcpy(out, in, static_cast<size_t>(count) * sizeof(double));
+        for (int j = i; j < i + kStep; ++j)
+            out[j] = convert(in[j]);
+    }
+    for (; i < count; ++i)
+        out[i] = convert(in[i]);
+}
+
+template <typename T> void sameRun(const T* in, T* out, int count) {
+    for (int i = 0; i < count; i += 64 / static_cast<int>(sizeof(T)))
+        prefetchAhead(in + i);
+    std::memcpy(out, in, static_cast<size_t>(count) * sizeof(T));
+}
+
+} // namespace
+
+void copyRun(const int16_t* in, double* out, int count) {
+    convertRun(in, out, count, [](int16_t v) { return static_cast<double>(v) * (1.0 / 32768.0); });
+}
+
+void copyRun(const int16_t* in, float* out, int count) {
+    convertRun(in, out, count, [](int16_t v) { return static_cast<float>(v) * (1.0f / 32768.0f); });
+}
+
+void copyRun(const float* in, float* out, int count) {
+    sameRun(in, out, count);
+}
+
+void copyRun(const double* in, double* out, int count) {
+    sameRun(in, out, count);
+}
+
+void copyRun(const double* in, float* out, int count) {
+    convertRun(in, out, count, [](double v) { return static_cast<float>(v); });
 }

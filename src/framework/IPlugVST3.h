@@ -171,7 +171,9 @@ class IPlugVST3 : public IPluginBase,
     void deliverMidi(const vst3::ProcessData& data, int start, int frames, bool lastPiece);
     void renderPiece(vst3::ProcessData& data, int start, int frames);
     void bindChannels(vst3::ProcessData& data, int start, int frames);
+    void bindFloatChannels(vst3::ProcessData& data, int start, int frames);
     void finishOutputs(vst3::ProcessData& data, int start, int frames);
+    void markActiveOutputsWritten(vst3::ProcessData& data);
 
     void releaseComponentHandler();
     // [any] The next block starts from rest (see IPluginBase::BringToRest).

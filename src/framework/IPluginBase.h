@@ -63,6 +63,12 @@ class IPluginBase : public IGEditorDelegate {
     // is null: it must not be written.
     virtual void ProcessBlock(sample** inputs, sample** outputs, int nFrames);
     virtual void ProcessMidiMsg(const IMidiMsg& msg) { (void)msg; }            // [audio]
+    // [audio] ProcessBlock in 32-bit processing, straight into the host's buffers; false (the default) has
+    // the framework render through ProcessBlock in 64 bits and convert.
+    virtual bool ProcessBlockInFloats(float** inputs, float** outputs, int nFrames) {
+        (void)inputs, (void)outputs, (void)nFrames;
+        return false;
+    }
     // [UI][audio] Processing is set up or stops (hosts may stop it on the audio thread): must not block.
     virtual void OnReset() {}
     // [UI & inactive] The plug-in is activated: may wait for what the first block needs.

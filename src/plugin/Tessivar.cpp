@@ -89,12 +89,18 @@ int Tessivar::UnserializeState(const IByteChunk& chunk, int startPos) {
     StatePaths paths;
     const int pos = readStateChunk(chunk, startPos, *this, paths);
     for (int i = 0; i < kNumNoteSlots; ++i)
-        mLoader.requestLoad(noteSlot(i), std::move(paths[static_cast<size_t>(i)]), NoteSlot::Read::kIfChanged);
+        mLoader.requestLoad(noteSlot(i), std::move(paths[static_cast<size_t>(i)]),
+                            NoteSlot::Read::kIfChanged);
     return pos;
 }
 
 void Tessivar::ProcessBlock(sample**, sample** outputs, int nFrames) {
     renderNoteSlots(midiQueue, mSlots, outputs, nFrames, mAuditions.take());
+}
+
+bool Tessivar::ProcessBlockInFloats(float**, float** outputs, int nFrames) {
+    renderNoteSlots(midiQueue, mSlots, outputs, nFrames);
+    return true;
 }
 
 void Tessivar::ProcessMidiMsg(const IMidiMsg& msg) {

@@ -69,6 +69,8 @@ class Tessivar final : public PluginFormat,
     void OnReset() override;                                                    // [UI][audio]
     void OnBeforeProcessing() override;                                         // [UI & inactive]
     void BringToRest() override;                                                // [audio]
+    // [audio] The render in 32-bit processing.
+    bool ProcessBlockInFloats(float** inputs, float** outputs, int nFrames) override;
 
   private:
 #ifndef TESSIVAR_PLUGIN_CLAP

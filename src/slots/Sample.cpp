@@ -1,6 +1,6 @@
 #include "Sample.h"
 
-#include "FloatExactFormats.h"
+#include "ExactWidths.h"
 #include "SampleMemoryClaim.h"
 
 #include "platform/AvailableMemory.h"
@@ -31,9 +31,23 @@ inline double finiteOrZero(double value) {
     return std::fabs(value) <= DBL_MAX ? value : 0.0;
 }
 
+// Stores every `stride`-th value of `in` as the 16-bit integer that stands for it; false when one does
+// not come back bit for bit.
+template <typename Stride>
+bool narrowToInt16(const double* __restrict in, Stride stride, int16_t* __restrict out, int64_t count) {
+    uint64_t lost = 0;
+    for (int64_t i = 0; i < count; ++i) {
+        const double value = finiteOrZero(in[i * stride]);
+        const auto n = static_cast<int32_t>(std::min(std::max(value * 32768.0, -32768.0), 32767.0));
+        out[i] = static_cast<int16_t>(n);
+        lost |= bitsOf(static_cast<double>(n) * SampleValues::kInt16Step) ^ bitsOf(value);
+    }
+    return lost == 0;
+}
+
 // Stores every `stride`-th value of `in` as a float; false when one does not come back bit for bit.
 template <typename Stride>
-bool narrowExactly(const double* __restrict in, Stride stride, float* __restrict out, int64_t count) {
+bool narrowToFloat(const double* __restrict in, Stride stride, float* __restrict out, int64_t count) {
     uint64_t lost = 0;
     for (int64_t i = 0; i < count; ++i) {
         const double value = finiteOrZero(in[i * stride]);
@@ -50,16 +64,24 @@ void copyStrided(const double* __restrict in, Stride stride, double* __restrict 
         out[i] = finiteOrZero(in[i * stride]);
 }
 
-// Moves `frames` interleaved frames of `chunk` into the kept runs from frame `at`, as floats while
-// they hold every value exactly and as doubles from the first value that they would not.
+// Moves `frames` interleaved frames of `chunk` into the kept runs from frame `at`, in the width held while
+// it holds every value exactly, widened from the first value that it would not.
 template <typename Stride>
 bool store(const double* chunk, Stride stride, int64_t frames, SampleValues& values, int64_t at) {
-    if (values.width() == SampleValues::Width::Float) {
+    using Width = SampleValues::Width;
+    if (values.width() == Width::Int16) {
         bool exact = true;
         for (int c = 0; c < values.channels(); ++c)
-            exact = narrowExactly(chunk + c, stride, values.floats(c) + at, frames) && exact;
+            exact = narrowToInt16(chunk + c, stride, values.shorts(c) + at, frames) && exact;
         if (exact) return true;
-        if (!values.widen(at)) return false;
+        if (!values.widen(Width::Float, at)) return false;
+    }
+    if (values.width() == Width::Float) {
+        bool exact = true;
+        for (int c = 0; c < values.channels(); ++c)
+            exact = narrowToFloat(chunk + c, stride, values.floats(c) + at, frames) && exact;
+        if (exact) return true;
+        if (!values.widen(Width::Double, at)) return false;
     }
     for (int c = 0; c < values.channels(); ++c)
         copyStrided(chunk + c, stride, values.doubles(c) + at, frames);
@@ -101,8 +123,7 @@ DecodeFailure decodeOpenFile(const AudioFileLibrary& library, SNDFILE* file, Sam
     const int channels = sample.info.channels;
     const int64_t fileFrames = sample.info.frames;
     if (channels <= 0 || fileFrames < 0) return DecodeFailure::kUnreadable;
-    const auto width =
-        decodesToFloatValues(sample.info.format) ? SampleValues::Width::Float : SampleValues::Width::Double;
+    const SampleValues::Width width = narrowestExactWidth(sample.info.format);
     const int kept = std::min(channels, 2);
     const int64_t bytes = SampleValues::bytesFor(fileFrames, kept, width);
     if (bytes < 0) return DecodeFailure::kUnreadable;

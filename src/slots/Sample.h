@@ -1,5 +1,6 @@
 #pragma once
-// One decoded audio file. Immutable once handed to the audio thread.
+// One decoded audio file. Immutable once made: every slot that holds the file, in every instance of the
+// process, shares it (SampleCache).
 #include "AudioFileLibrary.h"
 #include "SampleValues.h"
 
@@ -7,10 +8,14 @@
 #include <functional>
 #include <memory>
 
+struct SampleOverview;
+
 struct Sample {
     SF_INFO info{};      // as the library reported it when the file was opened
     int64_t frames = 0;  // playable frames: fewer than info.frames when the file read short
     SampleValues values; // the channels that play: the first, and the second unless the file is mono
+    // What the editor shows of it (null when its memory could not be had); made with it, by the loader.
+    std::shared_ptr<const SampleOverview> overview;
 
     int channels() const { return info.channels; }
 };

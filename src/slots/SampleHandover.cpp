@@ -1,34 +1,36 @@
 #include "SampleHandover.h"
 
-namespace {
-// Published in place of a sample to say "no sample"; never freed.
-Sample gNoSample;
+#include <new>
 
-Sample* owned(Sample* sample) {
-    return sample == &gNoSample ? nullptr : sample;
+namespace {
+// Published to say "no sample", so that doing so needs no memory; never freed.
+SampleHandover::Holder gNoSample;
+
+SampleHandover::Holder* owned(SampleHandover::Holder* holder) {
+    return holder == &gNoSample ? nullptr : holder;
 }
 
-// Samples are aligned to more than two bytes: the lowest bit of their address is free.
+// Holders are aligned to more than two bytes: the lowest bit of their address is free.
 constexpr uintptr_t kHeardBit = 1;
-static_assert(alignof(Sample) > 1, "the lowest bit of a sample's address carries the arrival");
+static_assert(alignof(SampleHandover::Holder) > 1, "the lowest bit of a holder's address carries the arrival");
 
-Sample* sampleOf(uintptr_t incoming) {
-    return reinterpret_cast<Sample*>(incoming & ~kHeardBit);
+SampleHandover::Holder* holderOf(uintptr_t incoming) {
+    return reinterpret_cast<SampleHandover::Holder*>(incoming & ~kHeardBit);
 }
 } // namespace
 
 SampleHandover::~SampleHandover() {
     Leftovers retired;
     takeRetired(retired);
-    delete owned(sampleOf(mIncoming.load()));
-    delete mCurrent;
+    delete owned(holderOf(mIncoming.load()));
+    delete owned(mCurrent);
 }
 
 void SampleHandover::takeRetired(Leftovers& out) {
     size_t read = mRetiredRead.load(std::memory_order_relaxed);
     const size_t write = mRetiredWrite.load(std::memory_order_acquire);
     for (; read != write; ++read)
-        out.add(mRetired[read % kRetiredCapacity]);
+        out.add(owned(mRetired[read % kRetiredCapacity]));
     mRetiredRead.store(read, std::memory_order_release);
 }
 
@@ -40,16 +42,18 @@ void SampleHandover::reclaim() {
     takeRetired(freed);
 }
 
-SampleHandover::Leftovers SampleHandover::publish(std::unique_ptr<Sample> next, Arrival arrival) {
+SampleHandover::Leftovers SampleHandover::publish(std::shared_ptr<const Sample> next, Arrival arrival) {
+    std::unique_ptr<Holder> holder;
+    if (next) holder.reset(new Holder{std::move(next)});
     Leftovers replaced;
     std::lock_guard<std::mutex> guard(mLoaderLock);
     takeRetired(replaced);
-    Sample* raw = next ? next.release() : &gNoSample;
+    mLatest = holder ? holder->sample.get() : nullptr;
+    Holder* raw = holder ? holder.release() : &gNoSample;
     const uintptr_t incoming =
         reinterpret_cast<uintptr_t>(raw) | (arrival == Arrival::kHeard ? kHeardBit : 0);
     // Whatever was still waiting was never seen by the audio thread: it is ours to free.
-    replaced.add(owned(sampleOf(mIncoming.exchange(incoming, std::memory_order_acq_rel))));
-    mLatest = owned(raw);
+    replaced.add(owned(holderOf(mIncoming.exchange(incoming, std::memory_order_acq_rel))));
     return replaced;
 }
 
@@ -60,7 +64,7 @@ void SampleHandover::inspect(const std::function<void(const Sample*)>& visit) co
 
 SampleHandover::Adoption SampleHandover::adopt() {
     if (!mIncoming.load(std::memory_order_relaxed)) return Adoption::kNone;
-    // Keep room to hand the dropped sample back; if the loaders are behind, adopt next block instead.
+    // Keep room to hand the dropped holder back; if the loaders are behind, adopt next block instead.
     const size_t write = mRetiredWrite.load(std::memory_order_relaxed);
     if (mCurrent && write - mRetiredRead.load(std::memory_order_acquire) == kRetiredCapacity)
         return Adoption::kNone;
@@ -70,8 +74,9 @@ SampleHandover::Adoption SampleHandover::adopt() {
         mRetired[write % kRetiredCapacity] = mCurrent;
         mRetiredWrite.store(write + 1, std::memory_order_release);
     }
-    mCurrent = owned(sampleOf(next));
-    return mCurrent && (next & kHeardBit) ? Adoption::kHeard : Adoption::kAtRest;
+    mCurrent = holderOf(next);
+    mCurrentSample = mCurrent->sample.get(); // null for gNoSample
+    return mCurrentSample && (next & kHeardBit) ? Adoption::kHeard : Adoption::kAtRest;
 }
 
 void SampleHandover::quieten() {

@@ -6,8 +6,8 @@
 
 namespace {
 
-// Lowest and highest of `count` values at `in` (floats or doubles), folded into low and high; four
-// running pairs keep the loop free of a chain of dependent comparisons.
+// Lowest and highest of `count` values at `in` (16-bit integers, floats or doubles), folded into low and
+// high; four running pairs keep the loop free of a chain of dependent comparisons.
 template <typename Value> void extremes(const Value* in, int64_t count, double& low, double& high) {
     Value lo[4] = {in[0], in[0], in[0], in[0]}, hi[4] = {in[0], in[0], in[0], in[0]};
     int64_t i = 0;
@@ -27,10 +27,21 @@ template <typename Value> void extremes(const Value* in, int64_t count, double& 
 // Frames [first, end) of every kept run (the channels that play).
 void extremesOfFrames(const SampleValues& values, int64_t first, int64_t end, double& low, double& high) {
     for (int c = 0; c < values.channels(); ++c) {
-        if (values.width() == SampleValues::Width::Float)
+        switch (values.width()) {
+        case SampleValues::Width::Int16: {
+            double lowest = 32767.0, highest = -32768.0;
+            extremes(values.shorts(c) + first, end - first, lowest, highest);
+            low = std::min(low, lowest * SampleValues::kInt16Step);
+            high = std::max(high, highest * SampleValues::kInt16Step);
+            break;
+        }
+        case SampleValues::Width::Float:
             extremes(values.floats(c) + first, end - first, low, high);
-        else
+            break;
+        case SampleValues::Width::Double:
             extremes(values.doubles(c) + first, end - first, low, high);
+            break;
+        }
     }
 }
 
@@ -42,6 +53,9 @@ std::shared_ptr<const SampleOverview> makeSampleOverview(const Sample& sample) {
         overview->sampleRate = sample.info.samplerate;
         overview->channels = sample.channels();
         overview->frames = sample.frames;
+        overview->format = sample.info.format;
+        overview->held = sample.values.width();
+        overview->bytes = sample.values.bytes();
         const int64_t columns = std::min<int64_t>(SampleOverview::kColumns, sample.frames);
         if (columns <= 0 || sample.values.channels() <= 0) return overview;
         overview->low.resize(static_cast<size_t>(columns));

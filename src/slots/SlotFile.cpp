@@ -1,5 +1,7 @@
 #include "SlotFile.h"
 
+#include "SampleCache.h"
+
 #include "framework/AudioThread.h"
 
 #include <cstdlib>
@@ -68,7 +70,7 @@ void SlotFile::fail(uint64_t ticket, SlotFailure failure) {
     std::lock_guard<std::mutex> guard(mLock);
     if (ticket != mTicket) return;
     replaced = mHandover.publish(nullptr);
-    overview.swap(mOverview);
+    hold(overview);
     mStatus = mHeldStatus = SlotStatus::kFailed;
     mFailure = mHeldFailure = failure;
     changed();
@@ -156,35 +158,44 @@ void SlotFile::refresh(const std::function<void()>& progressed) {
 
 bool SlotFile::read(uint64_t ticket, WideString path, const platform::FileExamination& examined,
                     const std::function<void()>& progressed) {
-    DecodeResult decoded;
+    samplecache::Obtained obtained;
     if (examined.found == platform::FileExamination::Found::kNoFile) {
         // Nothing to open: the library is not asked (its failed opens write globals of its own).
-        decoded.failure = path.empty() ? DecodeFailure::kNone : DecodeFailure::kCannotOpen;
+        obtained.failure = path.empty() ? DecodeFailure::kNone : DecodeFailure::kCannotOpen;
     } else {
+        const auto stillWanted = [&] { return mTicket.load(std::memory_order_relaxed) == ticket; };
         const auto goOn = [&] {
             if (progressed) progressed();
-            return mTicket.load(std::memory_order_relaxed) == ticket; // a newer request stops this read
+            return stillWanted(); // a newer request stops this read
         };
-        decoded = decodeAudioFile(path, goOn);
+        const samplecache::Decode decode = [&path](const BetweenChunks& betweenChunks) {
+            DecodeResult decoded = decodeAudioFile(path, betweenChunks);
+            // Here, on the loader thread, never on the editor's or the audio thread; once per sound.
+            if (decoded.sample) decoded.sample->overview = makeSampleOverview(*decoded.sample);
+            return decoded;
+        };
+        if (examined.found == platform::FileExamination::Found::kFile) {
+            obtained = samplecache::obtain(path, examined.stamp, decode, goOn, stillWanted);
+        } else { // no stamp to know the sound by: a copy of its own
+            DecodeResult decoded = decode(goOn);
+            obtained.failure = decoded.failure;
+            if (decoded.sample) obtained.sample = std::move(decoded.sample);
+        }
     }
-    if (decoded.failure == DecodeFailure::kStopped) return false;
-    // Here, on the loader thread, never on the editor's or the audio thread.
-    std::shared_ptr<const SampleOverview> overview =
-        decoded.sample && mTicket.load(std::memory_order_relaxed) == ticket ? makeSampleOverview(*decoded.sample)
-                                                                            : nullptr;
-    return finish(ticket, std::move(path), examined, std::move(decoded.sample), failureOf(decoded.failure, examined),
-                  std::move(overview));
+    if (obtained.failure == DecodeFailure::kStopped) return false;
+    return finish(ticket, std::move(path), examined, std::move(obtained.sample),
+                  failureOf(obtained.failure, examined));
 }
 
 bool SlotFile::finish(uint64_t ticket, WideString path, const platform::FileExamination& examined,
-                      std::unique_ptr<Sample> sample, SlotFailure failure,
-                      std::shared_ptr<const SampleOverview> overview) {
-    // Declared before the lock, so that what is replaced is freed after it is let go.
+                      std::shared_ptr<const Sample> sample, SlotFailure failure) {
+    // Declared before the lock, so that what is replaced is let go of after it.
     SampleHandover::Leftovers replaced;
-    std::unique_ptr<Sample> dropped;
+    std::shared_ptr<const SampleOverview> overview = sample ? sample->overview : nullptr;
+    std::shared_ptr<const Sample> dropped;
     std::lock_guard<std::mutex> guard(mLock);
     if (ticket != mTicket) {
-        dropped = std::move(sample); // superseded: what was read goes
+        dropped = std::move(sample); // superseded: what was read goes (unless others hold it)
         return false;
     }
     const bool loaded = sample != nullptr;
@@ -195,9 +206,20 @@ bool SlotFile::finish(uint64_t ticket, WideString path, const platform::FileExam
     mFailure = mStatus == SlotStatus::kFailed ? failure : SlotFailure::kNone;
     mHeldStatus = mStatus;
     mHeldFailure = mFailure;
-    mOverview.swap(overview);
+    hold(overview);
     changed();
     return loaded;
+}
+
+void SlotFile::hold(std::shared_ptr<const SampleOverview>& overview) {
+    if (overview) overview->holders.fetch_add(1, std::memory_order_relaxed);
+    if (mOverview) mOverview->holders.fetch_sub(1, std::memory_order_relaxed);
+    mOverview.swap(overview);
+}
+
+SlotFile::~SlotFile() {
+    std::shared_ptr<const SampleOverview> none;
+    hold(none);
 }
 
 void SlotFile::unload() {
@@ -212,7 +234,7 @@ void SlotFile::unload() {
     mHeldExamined = {};
     mStatus = mHeldStatus = SlotStatus::kEmpty;
     mFailure = mHeldFailure = SlotFailure::kNone;
-    overview.swap(mOverview);
+    hold(overview);
     changed();
 }
 

@@ -54,6 +54,7 @@ class SlotFile {
     using Arrival = SampleHandover::Arrival;
 
     SlotFile() = default;
+    ~SlotFile();
     SlotFile(const SlotFile&) = delete;
     SlotFile& operator=(const SlotFile&) = delete;
 
@@ -99,14 +100,16 @@ class SlotFile {
         int steps = 0; // entries to move in the folder first: < 0 back, > 0 on
         Arrival arrival = Arrival::kAtRest;
     };
-    uint64_t request(Request request);                            // under mLock
+    uint64_t request(Request request);                                                   // under mLock
     bool holds(const WideString& path, const platform::FileExamination& examined) const; // under mLock
     bool read(uint64_t ticket, WideString path, const platform::FileExamination& examined,
               const std::function<void()>& progressed);
     bool runRequest(uint64_t ticket, const std::function<void()>& progressed);
     bool finish(uint64_t ticket, WideString path, const platform::FileExamination& examined,
-                std::unique_ptr<Sample> sample, SlotFailure failure,
-                std::shared_ptr<const SampleOverview> overview);
+                std::shared_ptr<const Sample> sample, SlotFailure failure);
+    // Makes `overview` the slot's (counted among its sound's holders); `overview` gets the one replaced,
+    // to be let go of after the lock. Under mLock.
+    void hold(std::shared_ptr<const SampleOverview>& overview);
     void changed() { mRevision.fetch_add(1, std::memory_order_release); } // under mLock
 
     mutable std::mutex mLock; // guards everything below but the atomics

@@ -19,11 +19,17 @@
 using moduletests::newInstance;
 using testaudio::RenderRig;
 
-TEST(RenderAllocations, NoneWhileTwelveSlotsPlayFilesAreReplacedAndAuditionsArrive) {
-    RenderRig rig;
+// Two instances share the files (one copy per file in the process): replacing a slot's file in one lets
+// go of a copy that the other may still hold, or may have just dropped; the last reference to a copy is
+// never dropped on the audio thread. Both precisions of the render, with the editor's clicks and steps.
+TEST(RenderAllocations, NoneWhileTwelveSlotsPlaySharedFilesAreReplacedAndAuditionsArrive) {
+    RenderRig rig, other;
     std::vector<WideString> paths;
     for (int slot = 0; slot < kNumNoteSlots; ++slot)
         paths.push_back(rig.loadSlot(slot, 1 + slot % 2, RenderRig::ramp(1 + slot % 2, 5000, slot)));
+    for (int slot = 0; slot < kNumNoteSlots; ++slot)
+        other.plugin.setSlotPath(slot, paths[static_cast<size_t>(slot)]);
+    other.settle();
 
     // The UI thread's part: new files, steps heard once they are in (the user's default), clicks on panels.
     std::atomic<bool> stop{false};
@@ -33,23 +39,32 @@ TEST(RenderAllocations, NoneWhileTwelveSlotsPlayFilesAreReplacedAndAuditionsArri
             rig.plugin.stepSlot((i + 3) % 12, i % 2 ? StepDirection::Next : StepDirection::Previous);
             for (int slot = 0; slot < kNumNoteSlots; ++slot)
                 rig.plugin.auditionSlot((slot + i) % 12);
+            other.plugin.setSlotPath((i + 3) % 12, paths[(i + 7) % 12]);
             rig.settle();
+            other.settle();
         }
     });
 
     std::vector<std::vector<double>> buffers(2 * kNumNoteSlots, std::vector<double>(256));
+    std::vector<std::vector<float>> floatBuffers(2 * kNumNoteSlots, std::vector<float>(256));
     std::vector<sample*> outputs;
+    std::vector<float*> floatOutputs;
     for (auto& b : buffers)
         outputs.push_back(b.data());
+    for (auto& b : floatBuffers)
+        floatOutputs.push_back(b.data());
     int allocations = 0;
     for (int block = 0; block < 2000; ++block) {
         CountedAllocations counted;
         // Within the queue's storage: the MIDI hook may not allocate either.
-        for (int note = 0; note < 12; ++note)
+        for (int note = 0; note < 12; ++note) {
             rig.plugin.ProcessMidiMsg(IMidiMsg((block * 13 + note * 17) % 256, 0x90, 36 + note, 100));
+            other.plugin.ProcessMidiMsg(IMidiMsg((block * 7 + note * 19) % 256, 0x90, 36 + note, 100));
+        }
         const audiothread::Scope onAudioThread; // a lock taken here ends the run
         if (block % 97 == 0) rig.plugin.BringToRest();
         rig.plugin.ProcessBlock(nullptr, outputs.data(), 256);
+        other.plugin.ProcessBlockInFloats(nullptr, floatOutputs.data(), 256);
         allocations += counted.count();
     }
     stop = true;

@@ -26,7 +26,8 @@ std::vector<float> extremes(int count) {
 
 TEST(RunCopy, EveryFormWidensAndCopiesExactlyAndStopsAtTheEnd) {
     using Widen = void (*)(const float*, double*, int);
-    std::vector<std::pair<const char*, Widen>> forms = {{"sse2", widenRunSse2}, {"chosen", widenRun}};
+    std::vector<std::pair<const char*, Widen>> forms = {{"sse2", widenRunSse2},
+                                                        {"chosen", static_cast<Widen>(copyRun)}};
     if (processorHasAvx()) forms.emplace_back("avx", widenRunAvx);
     for (const int count : {0, 1, 3, 4, 15, 16, 17, 33, 64, 100}) {
         const std::vector<float> in = extremes(count);
@@ -42,4 +43,39 @@ TEST(RunCopy, EveryFormWidensAndCopiesExactlyAndStopsAtTheEnd) {
         copyRun(expected.data(), copied.data(), count);
         EXPECT_EQ(0, std::memcmp(copied.data(), expected.data(), copied.size() * sizeof(double)));
     }
+}
+
+namespace {
+
+// Every held width into every output, against the value a plain conversion gives, with one element past
+// the end that must stay as it was.
+template <typename In, typename Out> void expectRunsConvertExactly(const std::vector<In>& in, double scale) {
+    for (const int count : {0, 1, 7, 31, 32, 33, 64, 100, static_cast<int>(in.size())}) {
+        SCOPED_TRACE(std::to_string(sizeof(In)) + " to " + std::to_string(sizeof(Out)) + ", " +
+                     std::to_string(count));
+        std::vector<Out> expected(static_cast<size_t>(count) + 1, Out(99));
+        for (int i = 0; i < count; ++i)
+            expected[static_cast<size_t>(i)] =
+                static_cast<Out>(static_cast<double>(in[static_cast<size_t>(i)]) * scale);
+        std::vector<Out> out(static_cast<size_t>(count) + 1, Out(99));
+        copyRun(in.data(), out.data(), count);
+        EXPECT_EQ(0, std::memcmp(out.data(), expected.data(), out.size() * sizeof(Out)));
+    }
+}
+
+} // namespace
+
+TEST(RunCopy, EveryWidthPlaysIntoBothPrecisionsExactly) {
+    std::vector<int16_t> shorts;
+    for (int i = 0; i < 300; ++i)
+        shorts.push_back(static_cast<int16_t>(i % 3 == 0 ? -32768 + i : i % 3 == 1 ? 32767 - i : i * 97));
+    const std::vector<float> floats = extremes(300);
+    std::vector<double> doubles;
+    for (int i = 0; i < 300; ++i)
+        doubles.push_back(i % 5 == 0 ? std::numeric_limits<double>::denorm_min() : 1.0 / (i + 3) - 0.25);
+    expectRunsConvertExactly<int16_t, double>(shorts, 1.0 / 32768.0);
+    expectRunsConvertExactly<int16_t, float>(shorts, 1.0 / 32768.0);
+    expectRunsConvertExactly<float, float>(floats, 1.0);
+    expectRunsConvertExactly<double, double>(doubles, 1.0);
+    expectRunsConvertExactly<double, float>(doubles, 1.0);
 }

@@ -2,6 +2,7 @@
 // library's own 64-bit decode of the whole file, bit for bit, loaded and played.
 #include "SampleFormatTable.h"
 #include "platform/AvailableMemory.h"
+#include "slots/ExactWidths.h"
 #include "slots/SampleMemoryClaim.h"
 #include "support/AudioFiles.h"
 #include "support/PlayedValues.h"
@@ -101,8 +102,8 @@ TEST_P(FormatStorage, KeepsTheNarrowestExactWidthAndPlaysBitForBit) {
     ASSERT_TRUE(sample);
     EXPECT_EQ(sample->frames, reference.frames());
     EXPECT_EQ(sample->channels(), c.channels);
-    EXPECT_EQ(sample->values.width(), c.floats ? SampleValues::Width::Float : SampleValues::Width::Double);
-    const size_t bytesPerValue = c.floats ? sizeof(float) : sizeof(double);
+    EXPECT_EQ(sample->values.width(), c.held);
+    const size_t bytesPerValue = SampleValues::bytesPerValue(c.held);
     EXPECT_EQ(sample->values.bytes(),
               static_cast<size_t>(sample->info.frames) * std::min(c.channels, 2) * bytesPerValue);
     EXPECT_TRUE(sameBits(testaudio::playedValues(*sample),
@@ -144,16 +145,15 @@ TEST_P(ShortRead, EndsAtTheLastCompleteFrame) {
     ASSERT_NO_FATAL_FAILURE(expectPlaysBitForBit(file, reference));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ShortRead,
-                         ::testing::Values(FormatCase{"Flac16", "cut16.flac",
-                                                      sampleformats::kFlac | sampleformats::kPcm16, 2, true},
-                                           FormatCase{"Flac24Mono", "cut24.flac",
-                                                      sampleformats::kFlac | sampleformats::kPcm24, 1, true},
-                                           FormatCase{"Flac16ThreeChannels", "cut3.flac",
-                                                      sampleformats::kFlac | sampleformats::kPcm16, 3, true}),
-                         [](const ::testing::TestParamInfo<FormatCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Files, ShortRead,
+    ::testing::Values(FormatCase{"Flac16", "cut16.flac", sampleformats::kFlac | sampleformats::kPcm16, 2,
+                                 sampleformats::kShorts},
+                      FormatCase{"Flac24Mono", "cut24.flac", sampleformats::kFlac | sampleformats::kPcm24, 1,
+                                 sampleformats::kFloats},
+                      FormatCase{"Flac16ThreeChannels", "cut3.flac",
+                                 sampleformats::kFlac | sampleformats::kPcm16, 3, sampleformats::kShorts}),
+    [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
 namespace {
 
@@ -205,25 +205,36 @@ FakeFile stereo16(int64_t frames) {
 } // namespace
 
 // A library whose values break what the format promises (another version, a damaged file): the values
-// still arrive bit for bit, as doubles, and the library is asked for small chunks only throughout.
-TEST(SampleDecode, ValuesNoFloatHoldsTurnTheSampleToDoubles) {
-    for (const int64_t at : {0, 5, 16383, 16384, 40000}) {
-        SCOPED_TRACE(at);
-        FakeFile fake = stereo16(30000);
-        fake.values[static_cast<size_t>(at)] = 0.1;
-        const std::vector<double> expected = fake.values;
-        const std::unique_ptr<Sample> sample = decodeFake(fake).sample;
-        ASSERT_TRUE(sample);
-        EXPECT_EQ(sample->values.width(), SampleValues::Width::Double);
-        EXPECT_EQ(sample->frames, 30000);
-        EXPECT_TRUE(sameBits(testaudio::playedValues(*sample), expected));
-        EXPECT_EQ(fake.closes, 1);
-        EXPECT_LE(fake.largestRead, 65536);
+// still arrive bit for bit, widened from the first value that the width held cannot take (to floats for a
+// value that floats hold, to doubles for one they do not), and the library is asked for small chunks only
+// throughout.
+TEST(SampleDecode, ValuesTheFormatsWidthCannotHoldWidenTheSample) {
+    const struct {
+        double value;
+        SampleValues::Width held;
+    } strays[] = {{0.1, SampleValues::Width::Double},
+                  {0.5 + 1.0 / (1 << 20), SampleValues::Width::Float},
+                  {1.0, SampleValues::Width::Float}, // one step past the 16-bit integers' top
+                  {-1.0, SampleValues::Width::Int16}};
+    for (const auto& stray : strays) {
+        for (const int64_t at : {0, 5, 16383, 16384, 40000}) {
+            SCOPED_TRACE(testing::Message() << stray.value << " at " << at);
+            FakeFile fake = stereo16(30000);
+            fake.values[static_cast<size_t>(at)] = stray.value;
+            const std::vector<double> expected = fake.values;
+            const std::unique_ptr<Sample> sample = decodeFake(fake).sample;
+            ASSERT_TRUE(sample);
+            EXPECT_EQ(sample->values.width(), stray.held);
+            EXPECT_EQ(sample->frames, 30000);
+            EXPECT_TRUE(sameBits(testaudio::playedValues(*sample), expected));
+            EXPECT_EQ(fake.closes, 1);
+            EXPECT_LE(fake.largestRead, 65536);
+        }
     }
     FakeFile exact = stereo16(30000);
     const std::unique_ptr<Sample> sample = decodeFake(exact).sample;
     ASSERT_TRUE(sample);
-    EXPECT_EQ(sample->values.width(), SampleValues::Width::Float);
+    EXPECT_EQ(sample->values.width(), SampleValues::Width::Int16);
 }
 
 // Answers no real file gives here, and short reads of doubles (no compressed format decodes to them).
@@ -291,11 +302,11 @@ TEST(SampleDecode, SaysWhyNothingWasDecoded) {
 }
 
 // NaN and the infinities become 0 wherever they sit (every lane of the vectorised loops, each channel
-// layout, floats and doubles alike); every finite value around them stays bit for bit.
+// layout, every width alike); every finite value around them stays bit for bit.
 TEST(SampleDecode, NonFiniteValuesBecomeZero) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (const int encoding : {sampleformats::kPcm16, sampleformats::kPcm32}) { // kept as floats, as doubles
+    for (const int encoding : {sampleformats::kPcm16, sampleformats::kPcm24, sampleformats::kPcm32}) {
         for (const int channels : {1, 2, 3}) {
             SCOPED_TRACE(testing::Message() << "encoding " << encoding << ", channels " << channels);
             FakeFile fake = stereo16(20000);
@@ -313,9 +324,7 @@ TEST(SampleDecode, NonFiniteValuesBecomeZero) {
                 if (!std::isfinite(value)) value = 0.0;
             const std::unique_ptr<Sample> sample = decodeFake(fake).sample;
             ASSERT_TRUE(sample);
-            EXPECT_EQ(sample->values.width(), encoding == sampleformats::kPcm16
-                                                  ? SampleValues::Width::Float
-                                                  : SampleValues::Width::Double);
+            EXPECT_EQ(sample->values.width(), narrowestExactWidth(fake.info.format));
             EXPECT_TRUE(
                 sameBits(testaudio::playedValues(*sample), testaudio::playedChannels(expected, channels)));
         }

@@ -197,8 +197,10 @@ TEST_F(PanelsEditor, HoveringAPanelTellsItsFullPathAndWhatIsWrong) {
         return platform::toUtf8(ui->GetTooltip(r.L + 10, r.T + 50));
     };
     const std::string folder = scene.folder.path();
-    EXPECT_EQ(tooltip(kLoaded), scene.folder.file("snare.wav"));
-    EXPECT_EQ(tooltip(kLongName), scene.folder.file(kLongFileName));
+    // 4410 frames of 32-bit floats, as 32-bit floats in memory: 34.5 KB for the two channels.
+    const std::string facts = "\r\n0.100 s, 44100 Hz, stereo, 32-bit float: 34.5 KB in memory";
+    EXPECT_EQ(tooltip(kLoaded), scene.folder.file("snare.wav") + facts);
+    EXPECT_EQ(tooltip(kLongName), scene.folder.file(kLongFileName) + facts);
     EXPECT_EQ(tooltip(kMissing),
               scene.folder.file("gone.wav") + "\r\nThe file is missing: the slot is silent.");
     EXPECT_EQ(tooltip(kUnreadable),
@@ -206,9 +208,17 @@ TEST_F(PanelsEditor, HoveringAPanelTellsItsFullPathAndWhatIsWrong) {
     EXPECT_EQ(tooltip(kLoading), scene.folder.file("kick 01.wav") + "\r\nLoading\u2026");
     EXPECT_EQ(tooltip(kOtherRate),
               scene.folder.file("hat 48k.wav") +
+                  "\r\n0.092 s, 48000 Hz, stereo, 32-bit float: 34.5 KB in memory"
                   "\r\nRecorded at 48000 Hz, played at the host's 44100 Hz: it plays at the "
                   "wrong pitch and speed.");
     EXPECT_EQ(tooltip(kEmpty), "No file: drop one here, or press the key below to pick one.");
+    EXPECT_EQ(tooltip(kLoadedMono),
+              scene.folder.file("tom.wav") + "\r\n0.100 s, 44100 Hz, mono, 32-bit float: 17.2 KB in memory");
+    // The same file in a second slot: one copy in memory, which both tooltips tell.
+    scene.load(kEmpty, Scene::wide(scene.folder.file("snare.wav")));
+    frame();
+    EXPECT_EQ(tooltip(kLoaded), scene.folder.file("snare.wav") + facts + ", one copy shared by 2 slots");
+    EXPECT_EQ(tooltip(kEmpty), scene.folder.file("snare.wav") + facts + ", one copy shared by 2 slots");
     EXPECT_TRUE(ui->GetTooltip(500, 50).empty());  // the title
     EXPECT_TRUE(ui->GetTooltip(72, 285).empty());  // a button
     EXPECT_TRUE(ui->GetTooltip(110, 150).empty()); // between two panels

@@ -391,7 +391,7 @@ class Probe final : public IPlugVST3 {
 
     struct Block {
         int frames;
-        double* out0; // the render's buffer of channel 0
+        const void* out0; // the render's buffer of channel 0
     };
 
     // Channel c, frame f of the whole run: a value no two places share.
@@ -403,6 +403,16 @@ class Probe final : public IPlugVST3 {
             for (int i = 0; i < nFrames; ++i)
                 outputs[c][i] = marker(c, renderedFrames + i);
         renderedFrames += nFrames;
+    }
+    // Only when told to: otherwise the wrapper renders 32-bit processing through ProcessBlock.
+    bool ProcessBlockInFloats(float**, float** outputs, int nFrames) override {
+        if (!rendersFloats) return false;
+        blocks.push_back({nFrames, outputs[0]});
+        for (int c = 0; c < 24; ++c)
+            for (int i = 0; i < nFrames; ++i)
+                outputs[c][i] = static_cast<float>(marker(c, renderedFrames + i));
+        renderedFrames += nFrames;
+        return true;
     }
     void ProcessMidiMsg(const IMidiMsg& msg) override {
         midi.push_back(msg);
@@ -424,6 +434,7 @@ class Probe final : public IPlugVST3 {
 
     std::vector<IMidiMsg> midi;
     std::vector<Block> blocks;
+    bool rendersFloats = false;
     int renderedFrames = 0;
     int resets = 0;
     int activationWaits = 0;
@@ -536,9 +547,15 @@ TEST_F(ProbeTest, QueryInterfaceAdjustsPointersAndCountsReferences) {
 }
 
 TEST_F(ProbeTest, ProcessesThirtyTwoAndSixtyFourBitWithANoteAtOffsetTen) {
-    for (int32 size : {kSample32, kSample64}) {
-        SCOPED_TRACE(size);
+    const struct {
+        int32 size;
+        bool rendersFloats;
+    } cases[] = {{kSample32, false}, {kSample32, true}, {kSample64, false}};
+    for (const auto& c : cases) {
+        const int32 size = c.size;
+        SCOPED_TRACE(::testing::Message() << size << (c.rendersFloats ? ", rendered in floats" : ""));
         SetUp();
+        probe->rendersFloats = c.rendersFloats;
         start(64, size);
         ASSERT_EQ(component->activateBus(kAudio, kOutput, 3, true), kResultFalse); // not while processing
         processor->setProcessing(false);
@@ -557,11 +574,12 @@ TEST_F(ProbeTest, ProcessesThirtyTwoAndSixtyFourBitWithANoteAtOffsetTen) {
         EXPECT_EQ(probe->midi[0], IMidiMsg(10, 0x92, 39, 63));
         ASSERT_EQ(probe->blocks.size(), 1u);
         EXPECT_EQ(probe->blocks[0].frames, 64);
-        // 64-bit: the render wrote straight into the host's buffer of the active main bus.
+        // In the host's precision, the render wrote straight into the host's buffer of the active main bus.
         EXPECT_EQ(probe->blocks[0].out0 == buffers.pointers64[0], size == kSample64);
+        EXPECT_EQ(probe->blocks[0].out0 == buffers.pointers32[0], c.rendersFloats);
         for (int frame : {0, 10, 63})
-            for (int c : {0, 1, 6, 7})
-                EXPECT_FLOAT_EQ(buffers.at(c, frame), Probe::marker(c, frame)) << c;
+            for (int channel : {0, 1, 6, 7})
+                EXPECT_FLOAT_EQ(buffers.at(channel, frame), Probe::marker(channel, frame)) << channel;
     }
 }
 
@@ -570,36 +588,40 @@ TEST_F(ProbeTest, ProcessesThirtyTwoAndSixtyFourBitWithANoteAtOffsetTen) {
 // in either precision, bypassed or not. Active buses get the render (or silence) and cleared flags.
 TEST_F(ProbeTest, BuffersOfInactiveBusesAreNeverWritten) {
     for (int32 size : {kSample32, kSample64}) {
-        for (bool bypassed : {false, true}) {
-            SCOPED_TRACE(::testing::Message()
-                         << (size == kSample64 ? "64-bit" : "32-bit") << (bypassed ? ", bypassed" : ""));
-            SetUp();
-            auto host = host::makeHostObject<host::HostApplication>(u"Test Host");
-            ASSERT_EQ(component->initialize(host.get()), kResultOk);
-            ASSERT_EQ(component->activateBus(kAudio, kOutput, 3, true), kResultOk);
-            ProcessSetup setup{kRealtime, size, 64, 48000.0};
-            ASSERT_EQ(processor->setupProcessing(setup), kResultOk);
-            ASSERT_EQ(component->setActive(true), kResultOk);
-            ASSERT_EQ(processor->setProcessing(true), kResultOk);
+        for (const bool bypassed : {false, true})
+            for (const bool rendersFloats : {false, true}) {
+                SCOPED_TRACE(::testing::Message()
+                             << (size == kSample64 ? "64-bit" : "32-bit") << (bypassed ? ", bypassed" : "")
+                             << (rendersFloats ? ", rendered in floats" : ""));
+                SetUp();
+                probe->rendersFloats = rendersFloats;
+                auto host = host::makeHostObject<host::HostApplication>(u"Test Host");
+                ASSERT_EQ(component->initialize(host.get()), kResultOk);
+                ASSERT_EQ(component->activateBus(kAudio, kOutput, 3, true), kResultOk);
+                ProcessSetup setup{kRealtime, size, 64, 48000.0};
+                ASSERT_EQ(processor->setupProcessing(setup), kResultOk);
+                ASSERT_EQ(component->setActive(true), kResultOk);
+                ASSERT_EQ(processor->setProcessing(true), kResultOk);
 
-            HostBuffers buffers(100, size); // rendered in two pieces
-            for (AudioBusBuffers& bus : buffers.buses)
-                bus.silenceFlags = 0x5A;
-            auto changes = host::makeHostObject<host::HostParameterChanges>();
-            int32 index = 0;
-            changes->addParameterData(kBypassParamID, index)->addPoint(0, bypassed ? 1.0 : 0.0, index);
-            ASSERT_EQ(process(buffers, 100, nullptr, changes.get()), kResultOk);
+                HostBuffers buffers(100, size); // rendered in two pieces
+                for (AudioBusBuffers& bus : buffers.buses)
+                    bus.silenceFlags = 0x5A;
+                auto changes = host::makeHostObject<host::HostParameterChanges>();
+                int32 index = 0;
+                changes->addParameterData(kBypassParamID, index)->addPoint(0, bypassed ? 1.0 : 0.0, index);
+                ASSERT_EQ(process(buffers, 100, nullptr, changes.get()), kResultOk);
 
-            for (int bus = 0; bus < 12; ++bus) {
-                const bool active = bus == 0 || bus == 3;
-                EXPECT_EQ(buffers.buses[static_cast<size_t>(bus)].silenceFlags, active ? 0u : 0x5Au) << bus;
-                for (int c = 2 * bus; c < 2 * bus + 2; ++c)
-                    for (int frame : {0, 63, 64, 99}) {
-                        const double heard = bypassed ? 0.0 : Probe::marker(c, frame);
-                        EXPECT_FLOAT_EQ(buffers.at(c, frame), active ? heard : -7.0) << c << " " << frame;
-                    }
+                for (int bus = 0; bus < 12; ++bus) {
+                    const bool active = bus == 0 || bus == 3;
+                    EXPECT_EQ(buffers.buses[static_cast<size_t>(bus)].silenceFlags, active ? 0u : 0x5Au)
+                        << bus;
+                    for (int c = 2 * bus; c < 2 * bus + 2; ++c)
+                        for (int frame : {0, 63, 64, 99}) {
+                            const double heard = bypassed ? 0.0 : Probe::marker(c, frame);
+                            EXPECT_FLOAT_EQ(buffers.at(c, frame), active ? heard : -7.0) << c << " " << frame;
+                        }
+                }
             }
-        }
     }
 }
 

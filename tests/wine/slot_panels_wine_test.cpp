@@ -118,7 +118,8 @@ TEST_F(PanelsWindow, APointerRestingOnAPanelShowsItsPathAndWhatIsWrong) {
     pointTo(centreOf(kLoaded));
     EXPECT_EQ(shownTooltip(), nullptr);
     ASSERT_TRUE(tipShows());
-    EXPECT_EQ(tooltipText(), scene.folder.file("snare.wav"));
+    EXPECT_EQ(tooltipText(), scene.folder.file("snare.wav") +
+                                 "\r\n0.100 s, 44100 Hz, stereo, 32-bit float: 34.5 KB in memory");
     // Over a button there is none: not even once the window's timers have run well past the delay
     // after which a tip would show.
     pointTo({72, 285});

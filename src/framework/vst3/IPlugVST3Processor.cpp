@@ -207,11 +207,35 @@ void IPlugVST3::deliverMidi(const ProcessData& data, int start, int frames, bool
 }
 
 void IPlugVST3::renderPiece(ProcessData& data, int start, int frames) {
-    bindChannels(data, start, frames);
     // While bypassed the render is skipped and the host hears silence.
-    if (!mBypassed.load(std::memory_order_relaxed))
-        ProcessBlock(mBuffers.inputs(), mBuffers.outputs(), frames);
+    const bool bypassed = mBypassed.load(std::memory_order_relaxed);
+    // In 32-bit processing a render in floats writes the host's buffers itself: one pass, half the bytes.
+    if (!bypassed && data.symbolicSampleSize == kSample32) {
+        bindFloatChannels(data, start, frames);
+        if (ProcessBlockInFloats(mBuffers.inputFloats(), mBuffers.outputFloats(), frames)) {
+            markActiveOutputsWritten(data);
+            return;
+        }
+    }
+    bindChannels(data, start, frames);
+    if (!bypassed) ProcessBlock(mBuffers.inputs(), mBuffers.outputs(), frames);
     finishOutputs(data, start, frames);
+}
+
+// Points the render's float channel arrays at the host's 32-bit channels of active buses, or at scratch
+// (inputs silent).
+void IPlugVST3::bindFloatChannels(ProcessData& data, int start, int frames) {
+    mBuses.forEachAudioChannel(BusLayout::kIn, [&](int b, int c, int channel, bool active) {
+        void* host = active ? hostChannel(data.inputs, data.numInputs, b, c, kSample32) : nullptr;
+        float* scratch = mBuffers.scratchInputFloats(channel);
+        if (!host) std::fill_n(scratch, frames, 0.0f);
+        mBuffers.inputFloats()[channel] = host ? static_cast<float*>(host) + start : scratch;
+    });
+    mBuses.forEachAudioChannel(BusLayout::kOut, [&](int b, int c, int channel, bool active) {
+        void* host = active ? hostChannel(data.outputs, data.numOutputs, b, c, kSample32) : nullptr;
+        mBuffers.outputFloats()[channel] =
+            host ? static_cast<float*>(host) + start : mBuffers.scratchOutputFloats(channel);
+    });
 }
 
 // Points the render's channel arrays at the host's 64-bit channels of active buses, or at scratch.
@@ -259,6 +283,10 @@ void IPlugVST3::finishOutputs(ProcessData& data, int start, int frames) {
                 out[i] = static_cast<float>(rendered[i]);
         }
     });
+    markActiveOutputsWritten(data);
+}
+
+void IPlugVST3::markActiveOutputsWritten(ProcessData& data) {
     if (!data.outputs) return;
     for (int b = 0; b < std::min(mBuses.audioBusCount(BusLayout::kOut), static_cast<int>(data.numOutputs));
          ++b)

@@ -1,7 +1,8 @@
 #pragma once
 // The wrapper's own audio buffers, allocated when processing is set up so that process() never
-// allocates: 64-bit scratch for every channel (the render's buffers in 32-bit processing, and the
-// stand-in for channels of inactive or missing buses), and the channel pointer arrays the render gets.
+// allocates: 64-bit scratch for every channel (the render's buffers in 32-bit processing when it renders
+// in 64 bits, and the stand-in for channels of inactive or missing buses), 32-bit scratch for the
+// stand-ins of a render in floats, and the channel pointer arrays the render gets.
 #include <cstddef>
 #include <vector>
 
@@ -16,9 +17,14 @@ class ProcessBuffers {
     double* scratchInput(int channel) { return mInputScratch.data() + offset(channel); }
     double* scratchOutput(int channel) { return mOutputScratch.data() + offset(channel); }
 
+    float* scratchInputFloats(int channel) { return mInputScratchFloats.data() + offset(channel); }
+    float* scratchOutputFloats(int channel) { return mOutputScratchFloats.data() + offset(channel); }
+
     // [audio] The pointer arrays handed to the render, one entry per channel.
     double** inputs() { return mInputs.data(); }
     double** outputs() { return mOutputs.data(); }
+    float** inputFloats() { return mInputFloats.data(); }
+    float** outputFloats() { return mOutputFloats.data(); }
 
   private:
     std::size_t offset(int channel) const {
@@ -28,4 +34,6 @@ class ProcessBuffers {
     int mMaxFrames = 0;
     std::vector<double> mInputScratch, mOutputScratch;
     std::vector<double*> mInputs, mOutputs;
+    std::vector<float> mInputScratchFloats, mOutputScratchFloats;
+    std::vector<float*> mInputFloats, mOutputFloats;
 };
