@@ -36,6 +36,10 @@ struct Pending {
 constexpr std::chrono::milliseconds kWantedCheck{20};
 
 struct Cache {
+    // Runs when the module unloads, after the last loader thread let go of it. That release goes through
+    // the dynamic loader, which thread checkers cannot see: taking the lock once shows them the order.
+    ~Cache() { const std::lock_guard<std::mutex> lastUser(lock); }
+
     std::mutex lock;
     std::map<Key, std::weak_ptr<const Sample>> held;
     std::map<Key, std::shared_ptr<Pending>> decoding;
