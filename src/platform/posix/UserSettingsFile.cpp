@@ -36,7 +36,7 @@ bool writeAll(int fd, const std::string& contents) {
 } // namespace
 
 WideString userSettingsPath(const std::string& product, const std::string& file) {
-    // The base directory specification: a relative $XDG_CONFIG_HOME is to be ignored.
+    // XDG: a relative $XDG_CONFIG_HOME is invalid and ignored.
     std::string base;
     const char* config = std::getenv("XDG_CONFIG_HOME");
     const char* home = std::getenv("HOME");
