@@ -75,4 +75,44 @@ std::unique_ptr<PluginInstance> commandInstance(const CommandLine& line, const P
     return instance;
 }
 
+int renderCommandWith(const CommandLine& line, const FormatRender& render) {
+    if (line.positional.size() != 3) {
+        say("render needs <module> <midi-file> <output-folder>");
+        return 2;
+    }
+    std::vector<uint8_t> midiBytes;
+    if (!readFile(line.positional[1], midiBytes)) {
+        say("cannot read " + line.positional[1]);
+        return 1;
+    }
+    const MidiReadResult midi = readMidiFile(midiBytes);
+    if (!midi.ok) {
+        say(line.positional[1] + ": " + midi.error);
+        return 1;
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::u8path(line.positional[2]), ignored);
+
+    RenderOptions options;
+    options.setup = processingSetupOf(line);
+    options.outputFolder = line.positional[2];
+    options.outputs = line.outputs;
+    options.progress = line.quiet ? nullptr : stderr;
+    const std::optional<RenderResult> result = render(midi.sequence, options);
+    if (!result) return 1;
+    if (!result->ok) {
+        say("render failed: " + result->error);
+        return 1;
+    }
+    char summary[160];
+    std::snprintf(summary, sizeof summary, "rendered %.2f s of %zu MIDI events", result->seconds,
+                  midi.sequence.events.size());
+    say(summary);
+    for (const BusRender& bus : result->buses) {
+        std::snprintf(summary, sizeof summary, "bus %d peak %.6f ", bus.index, bus.peak);
+        say(summary + bus.file);
+    }
+    return 0;
+}
+
 } // namespace host

@@ -1,10 +1,13 @@
 #pragma once
 // What the host program's commands share: their output, and the instance a command works on.
 #include "CommandLine.h"
+#include "MidiFileReader.h"
 #include "PluginInstance.h"
 #include "PluginModule.h"
+#include "RenderLoop.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,5 +30,11 @@ std::optional<std::vector<uint8_t>> stateToRestore(const CommandLine& line, std:
 std::unique_ptr<PluginInstance> commandInstance(const CommandLine& line, const PluginModule& module,
                                                 const ClassDescription& c,
                                                 const std::optional<std::vector<uint8_t>>& state);
+
+// The render command of either format: checks its arguments, reads the MIDI file, makes the output folder,
+// runs `render` and says what it wrote; its exit code. `render` gives nothing when it could not start
+// (and has said why).
+using FormatRender = std::function<std::optional<RenderResult>(const MidiSequence&, const RenderOptions&)>;
+int renderCommandWith(const CommandLine& line, const FormatRender& render);
 
 } // namespace host

@@ -59,41 +59,9 @@ void printInfo(const clap::PluginDescriptor& d, const ClapInstance& instance) {
 }
 
 int renderCommand(const CommandLine& line, ClapInstance& instance) {
-    if (line.positional.size() != 3) {
-        say("render needs <module> <midi-file> <output-folder>");
-        return 2;
-    }
-    std::vector<uint8_t> midiBytes;
-    if (!readFile(line.positional[1], midiBytes)) {
-        say("cannot read " + line.positional[1]);
-        return 1;
-    }
-    const MidiReadResult midi = readMidiFile(midiBytes);
-    if (!midi.ok) {
-        say(line.positional[1] + ": " + midi.error);
-        return 1;
-    }
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::u8path(line.positional[2]), ignored);
-    RenderOptions options;
-    options.setup = processingSetupOf(line);
-    options.outputFolder = line.positional[2];
-    options.outputs = line.outputs;
-    options.progress = line.quiet ? nullptr : stderr;
-    const RenderResult result = renderClap(instance, midi.sequence, options);
-    if (!result.ok) {
-        say("render failed: " + result.error);
-        return 1;
-    }
-    char summary[160];
-    std::snprintf(summary, sizeof summary, "rendered %.2f s of %zu MIDI events", result.seconds,
-                  midi.sequence.events.size());
-    say(summary);
-    for (const BusRender& bus : result.buses) {
-        std::snprintf(summary, sizeof summary, "bus %d peak %.6f ", bus.index, bus.peak);
-        say(summary + bus.file);
-    }
-    return 0;
+    return renderCommandWith(line, [&](const MidiSequence& midi, const RenderOptions& options) {
+        return std::optional<RenderResult>(renderClap(instance, midi, options));
+    });
 }
 
 int stateCommand(const CommandLine& line, const ClapInstance& instance) {
