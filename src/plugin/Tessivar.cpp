@@ -7,6 +7,7 @@
 #include "editor/SampleFileChoice.h"
 #include "editor/SlotPanels.h"
 #include "editor/UserSettings.h"
+#include "framework/graphics/IGraphics.h"
 #include "state/StateChunk.h"
 
 Tessivar::Tessivar(const InstanceInfo& info)
@@ -38,6 +39,13 @@ void Tessivar::stepSlot(int slot, StepDirection direction) {
     // Told now, on this thread: the new path is found on a loader thread. At the ends of the folder the
     // path stays, and the host merely stores the same state again.
     InformHostOfStateChange();
+}
+
+void Tessivar::locateSlotFile(int slot) {
+    // As with the folder buttons, only the open editor, which holds this instance, calls back.
+    mChooseSampleFile(GetUI(*this), noteSlot(slot).path(), [this, slot](std::optional<WideString> picked) {
+        if (picked) setSlotPath(slot, std::move(*picked));
+    });
 }
 
 bool Tessivar::waitForLoads(std::chrono::milliseconds timeout) {
@@ -99,7 +107,7 @@ void Tessivar::ProcessBlock(sample**, sample** outputs, int nFrames) {
 }
 
 bool Tessivar::ProcessBlockInFloats(float**, float** outputs, int nFrames) {
-    renderNoteSlots(midiQueue, mSlots, outputs, nFrames);
+    renderNoteSlots(midiQueue, mSlots, outputs, nFrames, mAuditions.take());
     return true;
 }
 

@@ -35,6 +35,7 @@ class Tessivar final : public PluginFormat,
     void stepSlot(int slot, StepDirection direction) override;
     // --- SlotPanelsDelegate --- [UI]
     void auditionSlot(int slot) override { mAuditions.request(slot); }
+    void locateSlotFile(int slot) override;
     // [UI] Waits until every requested load has ended, at most `timeout`; true when they all ended.
     bool waitForLoads(std::chrono::milliseconds timeout);
 

@@ -137,14 +137,18 @@ TEST(PanelClicks, PlayTheSlotsFileFromTheNextBlocksFirstFrameAsItsNoteDoes) {
          },
          silence},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        rig.plugin.BringToRest();
-        rig.render(kBlock);
-        c.act();
-        EXPECT_EQ(rig.nextBlock(3), c.heard);
-        for (int slot : {0, 5})
-            EXPECT_EQ(rig.nextBlock(slot), silence) << slot;
+    // The ramp's values are exact in floats, so a 32-bit host hears the same.
+    for (bool inFloats : {false, true}) {
+        rig.inFloats = inFloats;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (inFloats ? ", 32-bit host" : ", 64-bit host"));
+            rig.plugin.BringToRest();
+            rig.render(kBlock);
+            c.act();
+            EXPECT_EQ(rig.nextBlock(3), c.heard);
+            for (int slot : {0, 5})
+                EXPECT_EQ(rig.nextBlock(slot), silence) << slot;
+        }
     }
     // Nothing for the host: no parameter moved, no edit begun.
     for (int i = 0; i < rig.plugin.NParams(); ++i)

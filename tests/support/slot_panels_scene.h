@@ -46,6 +46,7 @@ struct Scene : SlotPanelsDelegate {
     double rate = kHostRate;
     std::vector<std::pair<int, WideString>> paths; // setSlotPath calls, in order
     std::vector<int> auditions;                    // auditionSlot calls, in order
+    std::vector<int> locates;                      // locateSlotFile calls, in order
 
     Scene() {
         load(kLoaded, write("snare.wav", 2, 44100, 0.05));
@@ -101,6 +102,7 @@ struct Scene : SlotPanelsDelegate {
     }
     void stepSlot(int, StepDirection) override {}
     void auditionSlot(int slot) override { auditions.push_back(slot); }
+    void locateSlotFile(int slot) override { locates.push_back(slot); }
 };
 
 } // namespace slot_panels_scene

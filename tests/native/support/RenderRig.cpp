@@ -32,14 +32,25 @@ void RenderRig::settle() {
 }
 
 void RenderRig::render(int nFrames) {
+    // Stale data must never survive a block.
+    std::vector<std::vector<float>> floats(out.size(), std::vector<float>(static_cast<size_t>(nFrames), 99.0f));
     std::vector<sample*> channels;
-    for (auto& channel : out) {
-        // Stale data must never survive a block.
-        channel.assign(static_cast<size_t>(nFrames), 99.0);
-        channels.push_back(channel.data());
+    std::vector<float*> floatChannels;
+    for (size_t c = 0; c < out.size(); ++c) {
+        out[c].assign(static_cast<size_t>(nFrames), 99.0);
+        channels.push_back(out[c].data());
+        floatChannels.push_back(floats[c].data());
     }
-    const audiothread::Scope onAudioThread; // a lock or a file read in the render aborts the test run
-    plugin.ProcessBlock(nullptr, channels.data(), nFrames);
+    {
+        const audiothread::Scope onAudioThread; // a lock or a file read in the render aborts the test run
+        if (inFloats)
+            ASSERT_TRUE(plugin.ProcessBlockInFloats(nullptr, floatChannels.data(), nFrames));
+        else
+            plugin.ProcessBlock(nullptr, channels.data(), nFrames);
+    }
+    if (inFloats)
+        for (size_t c = 0; c < out.size(); ++c)
+            out[c].assign(floats[c].begin(), floats[c].end());
 }
 
 } // namespace testaudio

@@ -21,7 +21,8 @@ class RenderRig {
     void midi(int offset, uint8_t status, uint8_t data1, uint8_t data2 = 100) {
         plugin.ProcessMidiMsg(IMidiMsg(offset, status, data1, data2));
     }
-    // Renders one block; the result stays in `out` (channel-major).
+    // Renders one block in the host's precision `inFloats` picks; the result stays in `out`
+    // (channel-major).
     void render(int nFrames);
 
     double at(int channel, int frame) const {
@@ -31,6 +32,7 @@ class RenderRig {
     TempFolder folder{"render"};
     Tessivar plugin{InstanceInfo{}};
     std::vector<std::vector<double>> out;
+    bool inFloats = false; // a 32-bit host's buffers
 };
 
 } // namespace testaudio
