@@ -115,4 +115,25 @@ int renderCommandWith(const CommandLine& line, const FormatRender& render) {
     return 0;
 }
 
+int stateCommandWith(const CommandLine& line, bool savedAny, const std::vector<uint8_t>& saved) {
+    if (!savedAny) {
+        say("the plug-in saved no state");
+        return 1;
+    }
+    say("state: " + std::to_string(saved.size()) + " bytes");
+    PluginState parsed;
+    if (parseState(saved, parsed)) {
+        say("gain " + std::to_string(parsed.parameters[0]) + ", bypass " + std::to_string(parsed.bypass));
+        for (size_t slot = 0; slot < parsed.slotPaths.size(); ++slot) {
+            if (!parsed.slotPaths[slot].empty())
+                say("slot " + std::to_string(slot) + ": " + platform::toUtf8(parsed.slotPaths[slot]));
+        }
+    }
+    if (!line.saveFile.empty() && !writeFile(line.saveFile, saved)) {
+        say("cannot write " + line.saveFile);
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace host

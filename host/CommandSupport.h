@@ -37,4 +37,8 @@ std::unique_ptr<PluginInstance> commandInstance(const CommandLine& line, const P
 using FormatRender = std::function<std::optional<RenderResult>(const MidiSequence&, const RenderOptions&)>;
 int renderCommandWith(const CommandLine& line, const FormatRender& render);
 
+// The state command of either format, once the plug-in has saved `saved` (false: it saved nothing): says
+// its size, gain, bypass and slot files, and writes it to the --save file; its exit code.
+int stateCommandWith(const CommandLine& line, bool savedAny, const std::vector<uint8_t>& saved);
+
 } // namespace host

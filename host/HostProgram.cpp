@@ -10,7 +10,6 @@
 #include "ModuleLocation.h"
 #include "ModuleReport.h"
 #include "ProcessBenchmark.h"
-#include "StateBuilder.h"
 #include "clap/ClapCommands.h"
 #include "clap/ClapModule.h"
 
@@ -75,24 +74,8 @@ int stateCommand(const CommandLine& line, const PluginModule& module, const Clas
     const std::unique_ptr<PluginInstance> instance = commandInstance(line, module, c, state);
     if (!instance) return 1;
     std::vector<uint8_t> saved;
-    if (!instance->saveState(saved)) {
-        say("the plug-in saved no state");
-        return 1;
-    }
-    say("state: " + std::to_string(saved.size()) + " bytes");
-    PluginState parsed;
-    if (parseState(saved, parsed)) {
-        say("gain " + std::to_string(parsed.parameters[0]) + ", bypass " + std::to_string(parsed.bypass));
-        for (size_t slot = 0; slot < parsed.slotPaths.size(); ++slot) {
-            if (!parsed.slotPaths[slot].empty())
-                say("slot " + std::to_string(slot) + ": " + platform::toUtf8(parsed.slotPaths[slot]));
-        }
-    }
-    if (!line.saveFile.empty() && !writeFile(line.saveFile, saved)) {
-        say("cannot write " + line.saveFile);
-        return 1;
-    }
-    return 0;
+    const bool savedAny = instance->saveState(saved);
+    return stateCommandWith(line, savedAny, saved);
 }
 
 } // namespace

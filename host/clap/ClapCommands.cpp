@@ -6,7 +6,6 @@
 #include "ClapModule.h"
 #include "ClapRenderer.h"
 #include "CommandSupport.h"
-#include "StateBuilder.h"
 #include "platform/WideString.h"
 
 #include <cstdio>
@@ -66,24 +65,8 @@ int renderCommand(const CommandLine& line, ClapInstance& instance) {
 
 int stateCommand(const CommandLine& line, const ClapInstance& instance) {
     std::vector<uint8_t> saved;
-    if (!instance.saveState(saved)) {
-        say("the plug-in saved no state");
-        return 1;
-    }
-    say("state: " + std::to_string(saved.size()) + " bytes");
-    PluginState parsed;
-    if (parseState(saved, parsed)) {
-        say("gain " + std::to_string(parsed.parameters[0]));
-        for (size_t slot = 0; slot < parsed.slotPaths.size(); ++slot) {
-            if (!parsed.slotPaths[slot].empty())
-                say("slot " + std::to_string(slot) + ": " + platform::toUtf8(parsed.slotPaths[slot]));
-        }
-    }
-    if (!line.saveFile.empty() && !writeFile(line.saveFile, saved)) {
-        say("cannot write " + line.saveFile);
-        return 1;
-    }
-    return 0;
+    const bool savedAny = instance.saveState(saved);
+    return stateCommandWith(line, savedAny, saved);
 }
 
 } // namespace
