@@ -33,13 +33,13 @@ const char* const kUsage =
     "  --answer-message-boxes report message boxes and press their OK button\n"
     "  --quiet                no progress line\n";
 
-namespace {
-
 bool toNumber(const std::string& text, double& value) {
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
     return !text.empty() && end && *end == '\0';
 }
+
+namespace {
 
 bool toInt(const std::string& text, int& value) {
     double d;

@@ -34,4 +34,7 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
 
 extern const char* const kUsage;
 
+// The whole of `text` as a number; false when it is not one.
+bool toNumber(const std::string& text, double& value);
+
 } // namespace host

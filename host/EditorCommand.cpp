@@ -5,7 +5,6 @@
 #include "PluginInstance.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -47,26 +46,27 @@ std::string describe(const RecordedEdit& edit) {
     return text;
 }
 
-bool toNumber(const std::string& text, double& value) {
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return !text.empty() && end && *end == '\0';
-}
-
 } // namespace
 
-int editorCommand(const CommandLine& line, const PluginModule& module, const ClassDescription& pluginClass,
-                  const std::optional<std::vector<uint8_t>>& state) {
+std::optional<double> editorCommandNumber(const CommandLine& line) {
     const bool screenshot = line.command == "screenshot";
     const size_t optional = screenshot ? 2 : 1; // index of the optional number
     double number = 0.0;
     if (line.positional.size() < optional || line.positional.size() > optional + 1 ||
         (line.positional.size() == optional + 1 &&
          (!toNumber(line.positional[optional], number) || number <= 0))) {
-        say(screenshot ? "screenshot needs <module> <png-file> [content-scale]"
-                       : "editor needs <module> [seconds]");
-        return 2;
+        say(screenshot ? "screenshot needs <module> <png-file> [scale]" : "editor needs <module> [seconds]");
+        return std::nullopt;
     }
+    return number;
+}
+
+int editorCommand(const CommandLine& line, const PluginModule& module, const ClassDescription& pluginClass,
+                  const std::optional<std::vector<uint8_t>>& state) {
+    const bool screenshot = line.command == "screenshot";
+    const std::optional<double> given = editorCommandNumber(line);
+    if (!given) return 2;
+    const double number = *given;
     const float contentScale = screenshot && number > 0 ? static_cast<float>(number) : 1.f;
 
     const std::unique_ptr<PluginInstance> instance = commandInstance(line, module, pluginClass, state);

@@ -5,30 +5,13 @@
 #include "HostWindow.h"
 #include "clap/Gui.h"
 
-#include <cstdlib>
-
 namespace host {
-
-namespace {
-
-bool toNumber(const std::string& text, double& value) {
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return !text.empty() && end && *end == '\0';
-}
-
-} // namespace
 
 int clapEditorCommand(const CommandLine& line, ClapInstance& instance, bool activate) {
     const bool screenshot = line.command == "screenshot";
-    const size_t optional = screenshot ? 2 : 1; // index of the optional number
-    double number = 0.0;
-    if (line.positional.size() < optional || line.positional.size() > optional + 1 ||
-        (line.positional.size() == optional + 1 &&
-         (!toNumber(line.positional[optional], number) || number <= 0))) {
-        say(screenshot ? "screenshot needs <module> <png-file> [scale]" : "editor needs <module> [seconds]");
-        return 2;
-    }
+    const std::optional<double> given = editorCommandNumber(line);
+    if (!given) return 2;
+    const double number = *given;
     const ProcessingSetup setup = processingSetupOf(line);
     if (activate && !instance.activate(setup.sampleRate, 1, static_cast<uint32_t>(setup.blockSize)))
         say("warning: the plug-in did not activate");
