@@ -8,6 +8,7 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -59,6 +60,22 @@ struct FakeDecodes {
         released = true;
         changed.notify_all();
     }
+    // A thread that asks for `path` while it is being decoded, and goes on waiting for that decode; it has
+    // begun to wait when this returns. Its sound ends up in `into`.
+    std::thread waiterFor(const WideString& path, samplecache::Obtained& into) {
+        // Asked every little while for as long as it waits: it outlives this call.
+        auto waiting = std::make_shared<bool>(false);
+        std::thread waiter([this, path, &into, waiting] {
+            into = obtain(path, {1, 1}, {}, [this, waiting] {
+                std::lock_guard<std::mutex> guard(lock);
+                *waiting = true;
+                changed.notify_all();
+                return true;
+            });
+        });
+        waitUntil([&] { return *waiting; });
+        return waiter;
+    }
 };
 
 } // namespace
@@ -102,16 +119,7 @@ TEST(SampleCache, RequestsForASoundBeingDecodedWaitForItAndOtherSoundsDoNot) {
     std::thread decoding([&] { decoded = fake.obtain(u"stuck.wav"); });
     fake.waitUntil([&] { return fake.stuckEntered; });
 
-    bool waiting = false;
-    std::thread waiter([&] {
-        waited = fake.obtain(u"stuck.wav", {1, 1}, {}, [&] {
-            std::lock_guard<std::mutex> guard(fake.lock);
-            waiting = true;
-            fake.changed.notify_all();
-            return true;
-        });
-    });
-    fake.waitUntil([&] { return waiting; });
+    std::thread waiter = fake.waiterFor(u"stuck.wav", waited);
     bool wanted = true;
     std::thread leaving([&] {
         givenUp = fake.obtain(u"stuck.wav", {1, 1}, {}, [&] {
@@ -142,16 +150,7 @@ TEST(SampleCache, ADecodeGoesOnForWhoeverStillWaitsForIt) {
     samplecache::Obtained abandoned, waited;
     std::thread decoding([&] { abandoned = fake.obtain(u"stuck.wav", {1, 1}, [] { return false; }); });
     fake.waitUntil([&] { return fake.stuckEntered; });
-    bool waiting = false;
-    std::thread waiter([&] {
-        waited = fake.obtain(u"stuck.wav", {1, 1}, {}, [&] {
-            std::lock_guard<std::mutex> guard(fake.lock);
-            waiting = true;
-            fake.changed.notify_all();
-            return true;
-        });
-    });
-    fake.waitUntil([&] { return waiting; });
+    std::thread waiter = fake.waiterFor(u"stuck.wav", waited);
     fake.release();
     decoding.join();
     waiter.join();
