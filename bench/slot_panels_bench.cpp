@@ -32,6 +32,9 @@ struct Slots : SlotPanelsDelegate {
     void setSlotPath(int, WideString) override {}
     void stepSlot(int, StepDirection) override {}
     void auditionSlot(int) override {}
+    void locateSlotFile(int) override {}
+    void showSlotInFolder(int) override {}
+    void offerSlotMenu(int, std::vector<SlotMenuItem>, float, float) override {}
 };
 
 struct BenchPlugin : IPluginBase {
