@@ -33,6 +33,8 @@ struct Slots : SlotPanelsDelegate {
     void stepSlot(int, StepDirection) override {}
     void auditionSlot(int) override {}
     void locateSlotFile(int) override {}
+    void showSlotInFolder(int) override {}
+    void offerSlotMenu(int, std::vector<SlotMenuItem>, float, float) override {}
 };
 
 struct BenchPlugin : IPluginBase {

@@ -50,6 +50,8 @@ struct Slots : SlotPanelsDelegate {
     void stepSlot(int, StepDirection) override {}
     void auditionSlot(int) override {}
     void locateSlotFile(int) override {}
+    void showSlotInFolder(int) override {}
+    void offerSlotMenu(int, std::vector<SlotMenuItem>, float, float) override {}
     void advance(int64_t step) {
         for (NoteSlot& slot : slots) {
             slot.playPosition = (slot.playPosition + step) % kFrames;

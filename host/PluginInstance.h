@@ -60,6 +60,7 @@ class PluginInstance {
     vst3::IUnitInfo* unitInfo() const { return unitInfo_.get(); }          // may be null
     vst3::IMidiMapping* midiMapping() const { return midiMapping_.get(); } // may be null
     const RecordingComponentHandler& componentHandler() const { return *handler_.get(); }
+    RecordingComponentHandler& componentHandler() { return *handler_.get(); }
 
     std::vector<BusDescription> buses(vst3::MediaType type, vst3::BusDirection direction) const;
     std::vector<ParameterDescription> parameters() const;

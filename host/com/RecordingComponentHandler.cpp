@@ -10,6 +10,11 @@ tresult PLUGIN_API RecordingComponentHandler::queryInterface(const TUID iid, voi
         *obj = static_cast<IComponentHandler2*>(this);
         return kResultOk;
     }
+    if (obj && uidEquals(iid, IComponentHandler3::iid)) {
+        addRef();
+        *obj = static_cast<IComponentHandler3*>(this);
+        return kResultOk;
+    }
     return HostObject::queryInterface(iid, obj);
 }
 
@@ -37,6 +42,27 @@ tresult PLUGIN_API RecordingComponentHandler::setDirty(TBool state) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (state) ++dirtyMarks_;
     return kResultOk;
+}
+
+void RecordingComponentHandler::offerMenus(bool offer, std::function<void(RecordingContextMenu&)> onPopup) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    offerMenus_ = offer;
+    onPopup_ = std::move(onPopup);
+}
+
+IContextMenu* PLUGIN_API RecordingComponentHandler::createContextMenu(IPlugView* plugView,
+                                                                      const ParamID* paramID) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!offerMenus_ || !plugView) return nullptr;
+    ComPtr<RecordingContextMenu> menu = makeHostObject<RecordingContextMenu>(onPopup_);
+    menus_.push_back({paramID ? std::optional<ParamID>(*paramID) : std::nullopt, menu});
+    menu->addRef(); // the plug-in's reference
+    return menu.get();
+}
+
+std::vector<RecordingComponentHandler::MenuRequest> RecordingComponentHandler::menus() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return menus_;
 }
 
 int RecordingComponentHandler::dirtyMarks() const {

@@ -1,10 +1,14 @@
 #pragma once
 // The host's component handler: records every edit the plug-in reports, and the times it says the project
-// changed otherwise (setDirty), for tests and diagnostics.
+// changed otherwise (setDirty), for tests and diagnostics. Its context menus (IComponentHandler3) are
+// recording ones, kept for the test to look at and pick from; a handler made without menus has none.
 #include "HostObject.h"
+#include "RecordingContextMenu.h"
 #include "vst3/EditController.h"
 
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace host {
@@ -19,8 +23,11 @@ struct RecordedEdit {
 };
 
 class RecordingComponentHandler : public HostObject<vst3::IComponentHandler>,
-                                  public vst3::IComponentHandler2 {
+                                  public vst3::IComponentHandler2,
+                                  public vst3::IComponentHandler3 {
   public:
+    // [UI] Whether createContextMenu gives out menus (on by default), and what each does inside its popup.
+    void offerMenus(bool offer, std::function<void(RecordingContextMenu&)> onPopup = {});
     // --- FUnknown, shared by both interfaces ---
     vst3::tresult PLUGIN_API queryInterface(const vst3::TUID iid, void** obj) override;
     vst3::uint32 PLUGIN_API addRef() override { return HostObject::addRef(); }
@@ -38,6 +45,18 @@ class RecordingComponentHandler : public HostObject<vst3::IComponentHandler>,
     vst3::tresult PLUGIN_API startGroupEdit() override { return vst3::kNotImplemented; }
     vst3::tresult PLUGIN_API finishGroupEdit() override { return vst3::kNotImplemented; }
 
+    // --- IComponentHandler3 ---
+    vst3::IContextMenu* PLUGIN_API createContextMenu(vst3::IPlugView* plugView,
+                                                     const vst3::ParamID* paramID) override;
+
+    // [UI] The menus given out so far, in order, and the parameter each was asked for (none: the
+    // editor's).
+    struct MenuRequest {
+        std::optional<vst3::ParamID> param;
+        ComPtr<RecordingContextMenu> menu;
+    };
+    std::vector<MenuRequest> menus() const;
+
     // [any thread] What was recorded so far.
     std::vector<RecordedEdit> edits() const;
     // [any thread] How often the plug-in marked the project modified.
@@ -49,6 +68,9 @@ class RecordingComponentHandler : public HostObject<vst3::IComponentHandler>,
     mutable std::mutex mutex_;
     std::vector<RecordedEdit> edits_;
     int dirtyMarks_ = 0;
+    bool offerMenus_ = true;
+    std::function<void(RecordingContextMenu&)> onPopup_;
+    std::vector<MenuRequest> menus_;
 };
 
 } // namespace host

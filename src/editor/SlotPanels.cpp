@@ -267,7 +267,8 @@ WideString SlotPanels::GetTooltip(float x, float y) const {
     return {};
 }
 
-bool SlotPanels::OnMouseDown(float x, float y, const IMouseMod&) {
+bool SlotPanels::OnMouseDown(float x, float y, const IMouseMod& mod) {
+    if (mod.R) return SlotMenuAt(x, y);
     if (StepHearingSwitch::kRect.Contains(x, y)) {
         mSwitch.Toggle();
         mSwitchPicture = PixelImage();
@@ -294,6 +295,17 @@ void SlotPanels::SlotPanelClicked(int slot) {
     case SlotStatus::kEmpty:
         break;
     }
+}
+
+bool SlotPanels::SlotMenuAt(float x, float y) {
+    for (int i = 0; i < kNumNoteSlots; ++i)
+        if (PanelRect(i).Contains(x, y)) {
+            // The host may close the editor inside its menu: nothing of ours is touched after it.
+            const float s = mGraphics.GetTotalScale();
+            mSlots.offerSlotMenu(i, slotMenuItems(mSlots.noteSlot(i).display()), x * s, y * s);
+            return true;
+        }
+    return false;
 }
 
 std::vector<WideString> SlotPanels::FilesOfFolder(const WideString& folder) const {

@@ -40,7 +40,8 @@ class SlotPanels final : public IOverlay {
     void Draw(IGraphics& g) override;
     void OnRescale() override;
     WideString GetTooltip(float x, float y) const override;
-    // A panel plays its slot's file (SlotPanelClicked); the switch turns over.
+    // A panel plays its slot's file (SlotPanelClicked); the switch turns over. A right press on a panel
+    // opens the slot's menu.
     bool OnMouseDown(float x, float y, const IMouseMod& mod) override;
     // The folder's audio files in the arrows' order, as many as the slots take.
     std::vector<WideString> FilesOfFolder(const WideString& folder) const override;
@@ -69,6 +70,8 @@ class SlotPanels final : public IOverlay {
     void Refresh(bool first);
     // The one place a click on a panel is decided, by what the slot holds now.
     void SlotPanelClicked(int slot);
+    // A right press: the slot's menu, when it is over a panel.
+    bool SlotMenuAt(float x, float y);
     PixelRect DeviceRect(const IRECT& r) const;
     void Forget(Panel& panel); // its pictures
     void Highlight(int first, int count);

@@ -1,6 +1,9 @@
 #pragma once
 // What the slot panels ask of the plug-in, beyond the slot commands. Threads: [UI].
 #include "SlotCommands.h"
+#include "SlotMenu.h"
+
+#include <vector>
 
 class SlotPanelsDelegate : public SlotCommands {
   public:
@@ -14,6 +17,12 @@ class SlotPanelsDelegate : public SlotCommands {
     // the missing file's folder), and gives the slot the file picked; a cancel changes nothing. Returns
     // when the chooser is done (Windows) or at once (a chooser that is another program).
     virtual void locateSlotFile(int slot) = 0;
+    // Shows the slot's file in the desktop's file manager (its folder, when the file is gone); returns at
+    // once.
+    virtual void showSlotInFolder(int slot) = 0;
+    // Pops up the host's context menu with `items` of the slot at (x, y), in the view's pixels; a pick
+    // runs runSlotMenuItem, while the plug-in lives. A host that offers no menu shows nothing.
+    virtual void offerSlotMenu(int slot, std::vector<SlotMenuItem> items, float x, float y) = 0;
 
   protected:
     ~SlotPanelsDelegate() = default;

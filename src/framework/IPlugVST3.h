@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class IPlugVST3 : public IPluginBase,
@@ -49,6 +50,7 @@ class IPlugVST3 : public IPluginBase,
     // context menu can be asked for; null when it closes.
     void SetOpenEditorView(vst3::IPlugView* view) { mOpenView = view; }
     bool PromptHostContextMenu(int paramIdx, float x, float y) override; // [UI]
+    bool PromptHostMenu(HostMenuItems items, float x, float y) override;  // [UI]
 
     // --- FUnknown --- [any]
     vst3::tresult PLUGIN_API queryInterface(const vst3::TUID iid, void** obj) override;
@@ -198,4 +200,6 @@ class IPlugVST3 : public IPluginBase,
 
     vst3::IComponentHandler* mComponentHandler = nullptr; // one reference held
     vst3::IPlugView* mOpenView = nullptr;
+    // Expires with the instance: menu targets the host still holds then act no more.
+    const std::shared_ptr<const void> mAlive = std::make_shared<int>();
 };

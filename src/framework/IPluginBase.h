@@ -8,6 +8,7 @@
 #include "Config.h"
 #include "IByteChunk.h"
 #include "IMidiMsg.h"
+#include "HostMenuItems.h"
 #include "IParam.h"
 #include "framework/graphics/IGEditorDelegate.h"
 
@@ -105,6 +106,13 @@ class IPluginBase : public IGEditorDelegate {
     double GetSampleRate() const { return mSampleRate; }
     bool PromptHostContextMenu(int paramIdx, float x, float y) override {
         (void)paramIdx, (void)x, (void)y;
+        return false;
+    }
+    // [UI] Pops up the host's context menu of the editor (not of a parameter) with `items` added, at a point
+    // of the open editor in the view's pixels. The host may run an item's action later than the popup, but
+    // never once this instance is gone. False where the host offers no menu (the CLAP wrapper: never).
+    virtual bool PromptHostMenu(HostMenuItems items, float x, float y) {
+        (void)items, (void)x, (void)y;
         return false;
     }
 

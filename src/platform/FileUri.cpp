@@ -45,4 +45,19 @@ std::optional<std::string> localPathOfFileUri(const std::string& uri) {
     return bytes;
 }
 
+std::string fileUriOf(const std::string& path) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file://";
+    for (const char byte : path) {
+        const unsigned char c = static_cast<unsigned char>(byte);
+        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                          c == '/' || c == '-' || c == '.' || c == '_' || c == '~';
+        if (kept)
+            uri += byte;
+        else
+            uri += {'%', kHex[c >> 4], kHex[c & 15]};
+    }
+    return uri;
+}
+
 } // namespace platform

@@ -8,6 +8,7 @@
 #include "editor/SlotPanels.h"
 #include "editor/UserSettings.h"
 #include "framework/graphics/IGraphics.h"
+#include "platform/FileManager.h"
 #include "state/StateChunk.h"
 
 Tessivar::Tessivar(const InstanceInfo& info)
@@ -46,6 +47,17 @@ void Tessivar::locateSlotFile(int slot) {
     mChooseSampleFile(GetUI(*this), noteSlot(slot).path(), [this, slot](std::optional<WideString> picked) {
         if (picked) setSlotPath(slot, std::move(*picked));
     });
+}
+
+void Tessivar::showSlotInFolder(int slot) {
+    platform::showInFileManager(noteSlot(slot).path());
+}
+
+void Tessivar::offerSlotMenu(int slot, std::vector<SlotMenuItem> items, float x, float y) {
+    HostMenuItems menu;
+    for (const SlotMenuItem item : items)
+        menu.push_back({slotMenuItemTitle(item), [this, slot, item] { runSlotMenuItem(*this, slot, item); }});
+    PromptHostMenu(std::move(menu), x, y);
 }
 
 bool Tessivar::waitForLoads(std::chrono::milliseconds timeout) {

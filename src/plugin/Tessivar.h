@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 class Tessivar final : public PluginFormat,
 #ifndef TESSIVAR_PLUGIN_CLAP
@@ -36,6 +37,9 @@ class Tessivar final : public PluginFormat,
     // --- SlotPanelsDelegate --- [UI]
     void auditionSlot(int slot) override { mAuditions.request(slot); }
     void locateSlotFile(int slot) override;
+    void showSlotInFolder(int slot) override;
+    // In the host's menu of the editor (VST3: IComponentHandler3; the CLAP build offers no menu).
+    void offerSlotMenu(int slot, std::vector<SlotMenuItem> items, float x, float y) override;
     // [UI] Waits until every requested load has ended, at most `timeout`; true when they all ended.
     bool waitForLoads(std::chrono::milliseconds timeout);
 

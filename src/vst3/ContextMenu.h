@@ -1,5 +1,5 @@
 #pragma once
-// The host's context menu for a parameter, offered through IComponentHandler3.
+// The host's context menu of a parameter or of the editor, offered through IComponentHandler3.
 #include "Base.h"
 #include "ParameterChanges.h"
 #include "PlugView.h"

@@ -264,20 +264,21 @@ TEST_F(EditorX11, WithoutAnyChooserTheNoteKeySaysOnceWhatToInstall) {
         EXPECT_NE(said.find(remedy), std::string::npos) << remedy << " in " << said;
 }
 
-// A stand-in desktop portal on the test's session bus, for as long as it lives (stand_in_portal.py), its
-// FileChooser of `version`.
-class StandInPortal {
+// A stand-in service on the test's session bus, for as long as it lives: a program (`argv`) that prints
+// "ready" once it owns its name.
+class StandInService {
   public:
-    StandInPortal(const std::string& record, const std::string& answer, int version = 4) {
+    explicit StandInService(const std::vector<std::string>& arguments) {
         int output[2];
         if (pipe2(output, O_CLOEXEC) != 0) return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-        const std::string versionText = std::to_string(version);
-        const char* argv[] = {"/usr/bin/python3", TESSIVAR_STAND_IN_PORTAL, record.c_str(),
-                              answer.c_str(),     versionText.c_str(),      nullptr};
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(output[1]);
         std::string said;
@@ -294,7 +295,7 @@ class StandInPortal {
         close(output[0]);
         ready_ = said.find("ready\n") != std::string::npos;
     }
-    ~StandInPortal() {
+    ~StandInService() {
         if (pid_ <= 0) return;
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
@@ -304,6 +305,13 @@ class StandInPortal {
   private:
     pid_t pid_ = -1;
     bool ready_ = false;
+};
+
+// A stand-in desktop portal (stand_in_portal.py), its FileChooser of `version`.
+struct StandInPortal : StandInService {
+    StandInPortal(const std::string& record, const std::string& answer, int version = 4)
+        : StandInService(
+              {"/usr/bin/python3", TESSIVAR_STAND_IN_PORTAL, record, answer, std::to_string(version)}) {}
 };
 
 // Where a desktop portal runs, the note key asks its file chooser, for the editor's window, in the slot's
@@ -455,3 +463,74 @@ TEST_F(EditorX11, TheHostProgramsScreenshotIsWhatTheCompositorDraws) {
 }
 
 } // namespace
+
+// A right press on a panel offers the slot's own items in the host's menu of the editor (no parameter),
+// by what the slot holds. Show in Folder asks the file manager on the session bus (a stand-in here) to
+// show the file, or the folder of a missing one, and without a bus runs xdg-open on the folder; Locate
+// File… asks the desktop's chooser for the missing file; Clear Slot empties the slot, and the host hears
+// of it. The items are picked after their popup returned, as a host with an asynchronous menu does.
+TEST_F(EditorX11, ARightPressOnAPanelOffersTheSlotsItemsInTheHostsMenuAndEachDoesItsJob) {
+    ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr)
+        << "no session bus (runs under dbus-run-session)";
+    host::testing::TemporaryFolder folder;
+    ASSERT_TRUE(
+        host::testing::writeTestSample(folder.file("a b.wav"), host::testing::makeTestSample(1, 100)));
+    ASSERT_TRUE(instance_->restoreState(
+        host::testing::stateWithSlots({{0, folder.file("a b.wav")}, {1, folder.file("gone.wav")}})));
+    ASSERT_TRUE(instance_->setupProcessing(48000, 512, kSample32));
+    ASSERT_TRUE(host::testing::waitForLoads(*instance_));
+    ASSERT_NO_FATAL_FAILURE(open());
+    host::RecordingComponentHandler& handler = instance_->componentHandler();
+    const auto menuOf = [&](int slot) {
+        const IRECT r = SlotPanels::PanelRect(slot);
+        const size_t before = handler.menus().size();
+        click(static_cast<int>(r.L) + 10, static_cast<int>(r.T) + 20, Button3);
+        EXPECT_TRUE(pumpUntil([&] { return handler.menus().size() > before; })) << "no menu for " << slot;
+        const auto menus = handler.menus();
+        EXPECT_FALSE(menus.empty() || menus.back().param.has_value());
+        if (!menus.empty())
+            EXPECT_EQ(std::make_pair(menus.back().menu->popupX(), menus.back().menu->popupY()),
+                      std::make_pair(static_cast<int>(r.L) + 10, static_cast<int>(r.T) + 20));
+        return menus.empty() ? host::ComPtr<host::RecordingContextMenu>() : menus.back().menu;
+    };
+    const auto loaded = menuOf(0), missing = menuOf(1), empty = menuOf(2);
+    ASSERT_TRUE(loaded && missing && empty);
+    using Titles = std::vector<std::string>;
+    EXPECT_EQ(loaded->titles(), (Titles{"Show in Folder", "Clear Slot"}));
+    EXPECT_EQ(missing->titles(), (Titles{"Locate File\u2026", "Show in Folder", "Clear Slot"}));
+    EXPECT_TRUE(empty->titles().empty());
+    EXPECT_TRUE(empty->poppedUp());
+
+    const std::string record = folder.file("record.txt");
+    const auto recorded = [&](const std::string& line) {
+        return pumpUntil([&] { return contentsOf(record).find(line + "\n") != std::string::npos; });
+    };
+    {
+        StandInService fileManager({"/usr/bin/python3", TESSIVAR_STAND_IN_FILE_MANAGER, record});
+        ASSERT_TRUE(fileManager.ready());
+        EXPECT_EQ(loaded->pick("Show in Folder"), kResultOk);
+        EXPECT_TRUE(recorded("ShowItems file://" + folder.path() + "/a%20b.wav []")) << contentsOf(record);
+        EXPECT_EQ(missing->pick("Show in Folder"), kResultOk);
+        EXPECT_TRUE(recorded("ShowFolders file://" + folder.path() + "/ []")) << contentsOf(record);
+    }
+    const std::string bin = folder.makeFolder("bin");
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const ScopedEnvironment withStandIns({{"PATH", bin + ":" + path}});
+    {
+        const ScopedEnvironment withoutBus(kNoSessionBus);
+        std::ofstream(bin + "/xdg-open")
+            << "#!/bin/sh\nprintf 'xdg-open %s\\n' \"$@\" >> '" << record << "'\n";
+        std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+        EXPECT_EQ(loaded->pick("Show in Folder"), kResultOk);
+        EXPECT_TRUE(recorded("xdg-open " + folder.path() + "/")) << contentsOf(record);
+
+        writeStandInChooser(bin, "zenity", folder.file("arguments.txt"), folder.file("a b.wav"));
+        EXPECT_EQ(missing->pick("Locate File\u2026"), kResultOk);
+        frame_.pump(std::chrono::milliseconds(1500));
+    }
+    const int dirty = handler.dirtyMarks();
+    EXPECT_EQ(loaded->pick("Clear Slot"), kResultOk);
+    EXPECT_EQ(handler.dirtyMarks(), dirty + 1);
+    EXPECT_EQ(savedState(), host::testing::stateWithSlots({{1, folder.file("a b.wav")}}));
+    EXPECT_EQ(instance_->slotStatuses()[0], vst3::ISlotStatus::kEmpty);
+}

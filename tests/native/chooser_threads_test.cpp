@@ -1,7 +1,11 @@
 // The Linux chooser's own threads, under the sanitizers: a chooser program's ending as a thread of ours
-// sees it, and the portal's conversation with a session bus that is silent or not there at all.
+// sees it, and the portal's conversation with a session bus that is silent or not there at all. And Show
+// in Folder's thread, where no bus answers.
 #include "platform/ChildProgram.h"
+#include "platform/FileManager.h"
+#include "platform/FileUri.h"
 #include "platform/PortalFileChooser.h"
+#include "platform/WideString.h"
 #include "testing/PluginTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +18,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -115,3 +123,49 @@ TEST(PortalFileRequest, ASilentBusGivesWayAfterItsSecondAndAMissingOneAtOnce) {
 }
 
 } // namespace
+
+// Without a session bus, Show in Folder runs xdg-open (a stand-in on PATH that notes its arguments) on
+// the folder of the file, or of a file that is gone, from a thread of ours: the caller never waits.
+TEST(FileManager, WithoutASessionBusXdgOpenOpensTheFolder) {
+    host::testing::TemporaryFolder folder("tessivar-file-manager");
+    const std::string bin = folder.makeFolder("bin"), record = folder.file("record.txt");
+    {
+        std::ofstream script(bin + "/xdg-open");
+        script << "#!/bin/sh\nprintf '%s|\\n' \"$@\" >> '" << record << "'\n";
+    }
+    chmod((bin + "/xdg-open").c_str(), 0755);
+    ASSERT_TRUE(host::testing::writeTestSample(folder.file("a b.wav"), host::testing::makeTestSample(1, 10)));
+    const char* path = std::getenv("PATH");
+    const std::string oldPath = path ? path : "";
+    setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+    const char* busAddress = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string oldBus = busAddress ? busAddress : "", oldRuntime = runtime ? runtime : "";
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    unsetenv("XDG_RUNTIME_DIR");
+    const auto recorded = [&] {
+        std::ifstream in(record);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const auto shows = [&](const std::string& file, const std::string& expected) {
+        const auto started = Clock::now();
+        platform::showInFileManager(platform::fromUtf8(file));
+        EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(100)) << "the caller waited";
+        const auto until = Clock::now() + std::chrono::seconds(10);
+        while (recorded().find(expected) == std::string::npos && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_NE(recorded().find(expected), std::string::npos) << recorded();
+    };
+    shows(folder.file("a b.wav"), folder.path() + "/|\n");
+    shows(folder.file("gone/x.wav"), folder.path() + "/gone/|\n");
+    setenv("PATH", oldPath.c_str(), 1);
+    if (busAddress) setenv("DBUS_SESSION_BUS_ADDRESS", oldBus.c_str(), 1);
+    if (runtime) setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
+}
+
+TEST(FileUri, OfAPathEncodesWhatAUriCannotHoldAndReadsBack) {
+    const std::string path = "/home/me/a b%\xC3\xA9#?.wav";
+    const std::string uri = platform::fileUriOf(path);
+    EXPECT_EQ(uri, "file:///home/me/a%20b%25%C3%A9%23%3F.wav");
+    EXPECT_EQ(platform::localPathOfFileUri(uri), path);
+}

@@ -2,6 +2,7 @@
 // would; a file an arrow steps to plays once it is in, as the user's setting says; the setting is kept in
 // the user's settings folder (here a folder of the test's). And what a folder dropped on the editor brings.
 #include "editor/FolderAudioFiles.h"
+#include "editor/SlotMenu.h"
 #include "editor/SlotPanels.h"
 #include "editor/StepHearingSwitch.h"
 #include "editor/UserSettings.h"
@@ -337,4 +338,25 @@ TEST(FolderDrop, ADragTakesTheFirstFilesAFolderIncludedAndLooksAtNoMore) {
         EXPECT_EQ(dragged.First(c.capacity, examine, list), c.taken);
         EXPECT_EQ(examined, c.examined);
     }
+}
+
+// "Clear Slot" on the plug-in: a slot that is playing is silent from the first block after its nothing is
+// handed over, and the state saves it as a new instance does.
+TEST(SlotMenuOfThePlugin, ClearSlotSilencesAPlayingSlotAndSavesItEmpty) {
+    RenderRig rig;
+    rig.loadSlot(3, 2, RenderRig::ramp(2, 4 * kBlock, 3));
+    rig.midi(0, 0x90, 39);
+    rig.render(kBlock);
+    EXPECT_NE(rig.at(6, kBlock - 1), 0.0) << "it plays";
+    runSlotMenuItem(rig.plugin, 3, SlotMenuItem::kClearSlot);
+    rig.settle();
+    rig.render(kBlock);
+    for (int f = 0; f < kBlock; ++f)
+        ASSERT_EQ(std::make_pair(rig.at(6, f), rig.at(7, f)), std::make_pair(0.0, 0.0)) << f;
+    EXPECT_EQ(rig.plugin.noteSlot(3).status(), SlotStatus::kEmpty);
+    IByteChunk cleared, fresh;
+    ASSERT_TRUE(rig.plugin.SerializeState(cleared));
+    ASSERT_TRUE(Tessivar(InstanceInfo{}).SerializeState(fresh));
+    EXPECT_EQ(std::vector<uint8_t>(cleared.GetData(), cleared.GetData() + cleared.Size()),
+              std::vector<uint8_t>(fresh.GetData(), fresh.GetData() + fresh.Size()));
 }

@@ -3,6 +3,8 @@
 // and the tooltips.
 #include "editor/EditorLayout.h"
 #include "editor/SlotPanels.h"
+#include "editor/StepHearingSwitch.h"
+#include "editor/UserSettings.h"
 #include "editor_recording_plugin.h"
 #include "framework/graphics/ICornerResizerControl.h"
 #include "framework/graphics/IGraphics.h"
@@ -257,4 +259,55 @@ TEST(PanelsOverThePlugin, FollowTheSlotsWhileTheyPlayAndReload) {
     ui->PaintDirty();
     for (int slot = 0; slot < 4; ++slot)
         EXPECT_GT(slot_panels_checks::lookAt(ui->GetSurface(), slot, 1.f).waveform, 100) << slot;
+}
+
+// A right press on a panel offers the slot's own items by what it holds, at the press in the view's
+// pixels; a right press elsewhere offers none and turns nothing over, and the left button still plays.
+// Each item does its job for its slot.
+TEST_F(PanelsEditor, ARightPressOnAPanelOffersItsSlotsItemsAndEachDoesItsJob) {
+    constexpr int kMissingFolder = 9;
+    scene.load(kMissingFolder, Scene::wide(scene.folder.file("gone/x.wav")));
+    using Item = SlotMenuItem;
+    const struct {
+        int slot;
+        std::vector<Item> items;
+    } cases[] = {
+        {kEmpty, {}},
+        {kLoading, {Item::kShowInFolder, Item::kClearSlot}},
+        {kLoaded, {Item::kShowInFolder, Item::kClearSlot}},
+        {kMissing, {Item::kLocateFile, Item::kShowInFolder, Item::kClearSlot}},
+        {kUnreadable, {Item::kShowInFolder, Item::kClearSlot}},
+        {kMissingFolder, {Item::kLocateFile, Item::kClearSlot}},
+    };
+    ui->Resize(kEditorWidth, kEditorHeight, 2.f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        const IRECT r = SlotPanels::PanelRect(c.slot);
+        scene.menus.clear();
+        ui->OnMouseDown(r.L + 3, r.T + 4, IMouseMod{false, true});
+        ASSERT_EQ(scene.menus.size(), 1u);
+        EXPECT_EQ(scene.menus[0].slot, c.slot);
+        EXPECT_EQ(scene.menus[0].items, c.items);
+        EXPECT_EQ(std::make_pair(scene.menus[0].x, scene.menus[0].y),
+                  std::make_pair(2 * (r.L + 3), 2 * (r.T + 4)));
+    }
+    scene.menus.clear();
+    const bool switchWasOn = user_settings::current().hearSteps;
+    ui->OnMouseDown(StepHearingSwitch::kRect.L + 5, StepHearingSwitch::kRect.T + 5, IMouseMod{false, true});
+    EXPECT_TRUE(scene.menus.empty());
+    EXPECT_EQ(user_settings::current().hearSteps, switchWasOn);
+    const IRECT loaded = SlotPanels::PanelRect(kLoaded);
+    ui->OnMouseDown(loaded.L + 3, loaded.T + 4, IMouseMod{true});
+    EXPECT_EQ(scene.auditions, std::vector<int>{kLoaded});
+    EXPECT_TRUE(scene.menus.empty());
+
+    EXPECT_EQ(slotMenuItemTitle(Item::kLocateFile), std::string("Locate File\u2026"));
+    EXPECT_EQ(slotMenuItemTitle(Item::kShowInFolder), std::string("Show in Folder"));
+    EXPECT_EQ(slotMenuItemTitle(Item::kClearSlot), std::string("Clear Slot"));
+    runSlotMenuItem(scene, kMissing, Item::kLocateFile);
+    runSlotMenuItem(scene, kLoaded, Item::kShowInFolder);
+    runSlotMenuItem(scene, kUnreadable, Item::kClearSlot);
+    EXPECT_EQ(scene.locates, std::vector<int>{kMissing});
+    EXPECT_EQ(scene.shownInFolder, std::vector<int>{kLoaded});
+    EXPECT_EQ(scene.paths, (std::vector<std::pair<int, WideString>>{{kUnreadable, WideString()}}));
 }

@@ -887,6 +887,48 @@ TEST_F(ProbeTest, ParametersFromTheHostAndEditsToTheHost) {
     EXPECT_FALSE(probe->PromptHostContextMenu(5, 10, 10)); // no view open
 }
 
+// The host's menu of the editor (no parameter) carries our items at the point asked for; a pick runs its
+// item after the popup has returned, but no longer once the instance is gone. Without a view, or from a
+// host that gives no menu, nothing shows.
+TEST_F(ProbeTest, TheHostsMenuOfTheEditorCarriesOurItemsWhichActOnlyWhileTheInstanceLives) {
+    auto handler = host::makeHostObject<host::RecordingComponentHandler>();
+    ASSERT_EQ(controller->setComponentHandler(handler.get()), kResultOk);
+    int ones = 0, twos = 0;
+    const auto items = [&] {
+        return HostMenuItems{{"One", [&] { ++ones; }}, {"Two \u2026", [&] { ++twos; }}};
+    };
+    EXPECT_FALSE(probe->PromptHostMenu(items(), 10, 10)); // no view open
+    int viewStandIn = 0;                                  // the host only passes the view on
+    probe->SetOpenEditorView(reinterpret_cast<IPlugView*>(&viewStandIn));
+
+    ASSERT_TRUE(probe->PromptHostMenu(items(), 12, 34));
+    ASSERT_EQ(handler->menus().size(), 1u);
+    const host::RecordingComponentHandler::MenuRequest asked = handler->menus()[0];
+    EXPECT_FALSE(asked.param.has_value());
+    EXPECT_EQ(asked.menu->titles(), (std::vector<std::string>{"One", "Two \u2026"}));
+    EXPECT_TRUE(asked.menu->poppedUp());
+    EXPECT_EQ(std::make_pair(asked.menu->popupX(), asked.menu->popupY()), std::make_pair(12, 34));
+    EXPECT_EQ(asked.menu->pick("Two \u2026"), kResultOk);
+    EXPECT_EQ(std::make_pair(ones, twos), std::make_pair(0, 1));
+
+    // None of ours: the host's menu all the same.
+    ASSERT_TRUE(probe->PromptHostMenu({}, 1, 2));
+    EXPECT_TRUE(handler->menus().back().menu->titles().empty());
+    EXPECT_TRUE(handler->menus().back().menu->poppedUp());
+
+    handler->offerMenus(false);
+    EXPECT_FALSE(probe->PromptHostMenu(items(), 12, 34));
+    EXPECT_EQ(handler->menus().size(), 2u);
+
+    // The host still holds the target when the instance goes.
+    probe->SetOpenEditorView(nullptr);
+    controller.reset();
+    processor.reset();
+    component.reset();
+    EXPECT_EQ(asked.menu->pick("One"), kResultFalse);
+    EXPECT_EQ(ones, 0);
+}
+
 // A host stream that hands out at most 7 bytes per read.
 host::ComPtr<host::MemoryStream> stream(std::vector<uint8_t> bytes, bool failShortReads = false) {
     return host::makeHostObject<host::MemoryStream>(std::move(bytes),

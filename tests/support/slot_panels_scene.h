@@ -47,6 +47,13 @@ struct Scene : SlotPanelsDelegate {
     std::vector<std::pair<int, WideString>> paths; // setSlotPath calls, in order
     std::vector<int> auditions;                    // auditionSlot calls, in order
     std::vector<int> locates;                      // locateSlotFile calls, in order
+    std::vector<int> shownInFolder;                // showSlotInFolder calls, in order
+    struct Menu {
+        int slot;
+        std::vector<SlotMenuItem> items;
+        float x, y;
+    };
+    std::vector<Menu> menus; // offerSlotMenu calls, in order
 
     Scene() {
         load(kLoaded, write("snare.wav", 2, 44100, 0.05));
@@ -103,6 +110,10 @@ struct Scene : SlotPanelsDelegate {
     void stepSlot(int, StepDirection) override {}
     void auditionSlot(int slot) override { auditions.push_back(slot); }
     void locateSlotFile(int slot) override { locates.push_back(slot); }
+    void showSlotInFolder(int slot) override { shownInFolder.push_back(slot); }
+    void offerSlotMenu(int slot, std::vector<SlotMenuItem> items, float x, float y) override {
+        menus.push_back({slot, std::move(items), x, y});
+    }
 };
 
 } // namespace slot_panels_scene

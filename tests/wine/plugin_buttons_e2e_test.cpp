@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tlhelp32.h>
 #include <vector>
 
 using namespace editor_desktop;
@@ -65,6 +67,19 @@ std::string describe(const RecordedEdit& edit) {
 }
 
 using Edits = std::vector<std::string>;
+
+// The ids of the processes whose program is `name`.
+std::vector<DWORD> processesNamed(const wchar_t* name) {
+    std::vector<DWORD> ids;
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return ids;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        if (_wcsicmp(entry.szExeFile, name) == 0) ids.push_back(entry.th32ProcessID);
+    CloseHandle(snapshot);
+    return ids;
+}
 
 class PluginButtons : public ModuleEditorTest {
   protected:
@@ -421,4 +436,61 @@ TEST_F(PluginButtons, AStepIsHeardOnceItIsInWhileTheSwitchIsOnAndTheSwitchIsTheU
     std::vector<uint8_t> saved;
     ASSERT_TRUE(instance_->saveState(saved));
     EXPECT_EQ(saved, host::testing::stateWithSlots({{kSlot, kitFile(0)}}));
+}
+
+// A right press on a panel offers the slot's own items in the host's menu of the editor, by what the slot
+// holds; picked after the popup returned: Locate File… opens the file dialog, Show in Folder starts an
+// Explorer of its own, and Clear Slot empties the slot (silent, saved empty, the host told), also with
+// the editor closed.
+TEST_F(PluginButtons, ARightPressOnAPanelOffersTheSlotsItemsAndEachDoesItsJob) {
+    const std::string gone = (std::filesystem::u8path(kit_) / "gone.wav").u8string();
+    ASSERT_TRUE(instance_->restoreState(host::testing::stateWithSlots({{kSlot, kitFile(1)}, {0, gone}})));
+    ASSERT_TRUE(host::testing::waitForLoads(*instance_));
+    RecordingComponentHandler& handler = instance_->componentHandler();
+    const auto menuAt = [&](POINT at) {
+        const size_t before = handler.menus().size();
+        EXPECT_TRUE(inputAndSentinel(host_, [&] { rightClick(at.x, at.y); }));
+        const auto menus = handler.menus();
+        EXPECT_EQ(menus.size(), before + 1);
+        if (menus.size() != before + 1) return ComPtr<RecordingContextMenu>();
+        EXPECT_FALSE(menus.back().param.has_value());
+        // Where the pointer is: SendInput's absolute coordinates may round by a pixel.
+        EXPECT_NEAR(menus.back().menu->popupX(), at.x, 1);
+        EXPECT_NEAR(menus.back().menu->popupY(), at.y, 1);
+        return menus.back().menu;
+    };
+    const auto loaded = menuAt(kPanelCentre), missing = menuAt(kEmptyPanelCentre);
+    const auto empty = menuAt(POINT{kEmptyPanelCentre.x + 80, kEmptyPanelCentre.y});
+    ASSERT_TRUE(loaded && missing && empty);
+    using Titles = std::vector<std::string>;
+    EXPECT_EQ(loaded->titles(), (Titles{"Show in Folder", "Clear Slot"}));
+    EXPECT_EQ(missing->titles(), (Titles{"Locate File\u2026", "Show in Folder", "Clear Slot"}));
+    EXPECT_TRUE(empty->titles().empty());
+
+    {
+        const StrayDialogGuard dialogs; // cancels it
+        EXPECT_EQ(missing->pick("Locate File\u2026"), kResultOk);
+        EXPECT_EQ(dialogs.count(), 1);
+    }
+    const std::vector<DWORD> before = processesNamed(L"explorer.exe");
+    EXPECT_EQ(loaded->pick("Show in Folder"), kResultOk);
+    std::vector<DWORD> started;
+    EXPECT_TRUE(pumpUntil([&] {
+        started.clear();
+        for (const DWORD id : processesNamed(L"explorer.exe"))
+            if (std::find(before.begin(), before.end(), id) == before.end()) started.push_back(id);
+        return !started.empty();
+    })) << "no Explorer started";
+    for (const DWORD id : started)
+        if (HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, id)) {
+            TerminateProcess(process, 0);
+            CloseHandle(process);
+        }
+
+    closeView();
+    const int dirty = handler.dirtyMarks();
+    EXPECT_EQ(loaded->pick("Clear Slot"), kResultOk);
+    EXPECT_EQ(handler.dirtyMarks(), dirty + 1);
+    EXPECT_EQ(slotPath(), "");
+    EXPECT_EQ(playSlot(), expectedSound(nullptr));
 }

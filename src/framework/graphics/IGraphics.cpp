@@ -172,7 +172,7 @@ IControl* IGraphics::GetMouseControl(float x, float y) const {
 }
 
 bool IGraphics::OverlayTakesPress(IControl* control, float x, float y, const IMouseMod& mod) {
-    if (!mod.L || !mOverlay || control == mCornerResizer.get()) return false;
+    if ((!mod.L && !mod.R) || !mOverlay || control == mCornerResizer.get()) return false;
     return (!control || control->GetParamIdx() <= kNoParameter) && mOverlay->OnMouseDown(x, y, mod);
 }
 

@@ -31,8 +31,9 @@ class IOverlay {
         return {};
     }
 
-    // A press of the left button (or the second one of a double-click) at (x, y), on no button and not on
-    // the corner resizer: whether the layer took it. A taken press captures nothing.
+    // A press of the left or the right button (`mod` says which; or the second one of a double-click) at
+    // (x, y), on no button and not on the corner resizer: whether the layer took it. A taken press captures
+    // nothing.
     virtual bool OnMouseDown(float x, float y, const IMouseMod& mod) {
         (void)x, (void)y, (void)mod;
         return false;

@@ -3,6 +3,7 @@
 #include "framework/IPlugVST3.h"
 
 #include "framework/vst3/AbiText.h"
+#include "framework/vst3/HostMenuTarget.h"
 #include "framework/vst3/NoExceptions.h"
 #include "vst3/ContextMenu.h"
 
@@ -118,17 +119,45 @@ void IPlugVST3::InformHostOfStateChange() {
     handler2->release();
 }
 
-bool IPlugVST3::PromptHostContextMenu(int paramIdx, float x, float y) {
-    if (!mComponentHandler || !mOpenView || !ValidParamIdx(paramIdx)) return false;
+namespace {
+
+// The host's IComponentHandler3, with a reference, or null.
+IComponentHandler3* componentHandler3(IComponentHandler* handler) {
     IComponentHandler3* handler3 = nullptr;
-    if (mComponentHandler->queryInterface(IComponentHandler3::iid, reinterpret_cast<void**>(&handler3)) !=
-            kResultOk ||
-        !handler3)
-        return false;
+    if (!handler ||
+        handler->queryInterface(IComponentHandler3::iid, reinterpret_cast<void**>(&handler3)) != kResultOk)
+        return nullptr;
+    return handler3;
+}
+
+} // namespace
+
+bool IPlugVST3::PromptHostContextMenu(int paramIdx, float x, float y) {
+    if (!mOpenView || !ValidParamIdx(paramIdx)) return false;
+    IComponentHandler3* handler3 = componentHandler3(mComponentHandler);
+    if (!handler3) return false;
     const ParamID id = static_cast<ParamID>(paramIdx);
     IContextMenu* menu = handler3->createContextMenu(mOpenView, &id);
     handler3->release();
     if (!menu) return false;
+    const bool shown = menu->popup(static_cast<int32>(x), static_cast<int32>(y)) == kResultOk;
+    menu->release();
+    return shown;
+}
+
+bool IPlugVST3::PromptHostMenu(HostMenuItems items, float x, float y) {
+    if (!mOpenView) return false;
+    IComponentHandler3* handler3 = componentHandler3(mComponentHandler);
+    if (!handler3) return false;
+    // No parameter: a panel is none, and a host would offer a parameter's automation items for it.
+    IContextMenu* menu = handler3->createContextMenu(mOpenView, nullptr);
+    handler3->release();
+    if (!menu) return false;
+    if (!items.empty()) {
+        auto* target = new HostMenuTarget(mAlive, std::move(items));
+        target->addTo(*menu);
+        target->release(); // the menu holds it now, as long as the host likes
+    }
     const bool shown = menu->popup(static_cast<int32>(x), static_cast<int32>(y)) == kResultOk;
     menu->release();
     return shown;

@@ -17,6 +17,7 @@ class Threads {
   public:
     bool run(std::function<void()> work, std::function<void()> stop) {
         std::lock_guard<std::mutex> lock(mMutex);
+        if (mUnloading) return false;
         joinFinished();
         auto finished = std::make_shared<std::atomic<bool>>(false);
         // A new thread starts with its creator's signal mask.
@@ -37,12 +38,18 @@ class Threads {
         return true;
     }
 
-    // The module unloads (or the process exits).
+    // The module unloads (or the process exits). Joined without the lock: a thread that starts another
+    // (a file manager's fallback) is refused instead of waiting for it.
     ~Threads() {
-        std::lock_guard<std::mutex> lock(mMutex);
-        for (Running& r : mRunning)
+        std::list<Running> running;
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mUnloading = true;
+            running.swap(mRunning);
+        }
+        for (Running& r : running)
             if (!r.finished->load()) r.stop();
-        for (Running& r : mRunning)
+        for (Running& r : running)
             r.thread.join();
     }
 
@@ -66,6 +73,7 @@ class Threads {
 
     std::mutex mMutex;
     std::list<Running> mRunning;
+    bool mUnloading = false;
 };
 
 Threads threads;

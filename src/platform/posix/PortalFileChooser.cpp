@@ -1,22 +1,17 @@
-// Every libdbus call of the module, all on the request's own thread (each has a private connection of its
-// own). The library is looked up at run time; its types and signatures come from its own headers.
+// The portal's libdbus calls, all on the request's own thread (each has a private connection of its own).
 #include "platform/PortalFileChooser.h"
 
+#include "DBusLibrary.h"
 #include "platform/BackgroundThread.h"
-#include "platform/DynamicLibrary.h"
 #include "platform/FileUri.h"
 
-#include <dbus/dbus.h>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <mutex>
 #include <optional>
 
@@ -27,89 +22,6 @@ constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
 constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* kFileChooser = "org.freedesktop.portal.FileChooser";
 constexpr const char* kRequest = "org.freedesktop.portal.Request";
-
-#define TESSIVAR_DBUS_FUNCTIONS(X)                                                                           \
-    X(dbus_threads_init_default)                                                                             \
-    X(dbus_error_init)                                                                                       \
-    X(dbus_error_free)                                                                                       \
-    X(dbus_connection_open_private)                                                                          \
-    X(dbus_connection_set_exit_on_disconnect)                                                                \
-    X(dbus_connection_set_watch_functions)                                                                   \
-    X(dbus_connection_set_timeout_functions)                                                                 \
-    X(dbus_watch_get_unix_fd)                                                                                \
-    X(dbus_watch_get_flags)                                                                                  \
-    X(dbus_watch_get_enabled)                                                                                \
-    X(dbus_watch_handle)                                                                                     \
-    X(dbus_bus_add_match)                                                                                    \
-    X(dbus_connection_send)                                                                                  \
-    X(dbus_connection_has_messages_to_send)                                                                  \
-    X(dbus_connection_pop_message)                                                                           \
-    X(dbus_connection_close)                                                                                 \
-    X(dbus_connection_unref)                                                                                 \
-    X(dbus_message_new_method_call)                                                                          \
-    X(dbus_message_set_no_reply)                                                                             \
-    X(dbus_message_unref)                                                                                    \
-    X(dbus_message_get_type)                                                                                 \
-    X(dbus_message_get_reply_serial)                                                                         \
-    X(dbus_message_get_path)                                                                                 \
-    X(dbus_message_is_signal)                                                                                \
-    X(dbus_message_iter_init)                                                                                \
-    X(dbus_message_iter_init_append)                                                                         \
-    X(dbus_message_iter_append_basic)                                                                        \
-    X(dbus_message_iter_append_fixed_array)                                                                  \
-    X(dbus_message_iter_open_container)                                                                      \
-    X(dbus_message_iter_close_container)                                                                     \
-    X(dbus_message_iter_get_arg_type)                                                                        \
-    X(dbus_message_iter_get_basic)                                                                           \
-    X(dbus_message_iter_recurse)                                                                             \
-    X(dbus_message_iter_next)
-
-struct DBus {
-#define TESSIVAR_DBUS_MEMBER(name) decltype(&::name) name = nullptr;
-    TESSIVAR_DBUS_FUNCTIONS(TESSIVAR_DBUS_MEMBER)
-#undef TESSIVAR_DBUS_MEMBER
-};
-
-// [any] libdbus once per process, or null without it (or with one that lacks a function). It stays loaded: it
-// keeps process-wide state, and the host may use it too.
-const DBus* dbus() {
-    static const DBus* const loaded = []() -> const DBus* {
-        static DBus d;
-        const LibraryHandle library = loadLibrary(u"libdbus-1.so.3");
-        if (!library) return nullptr;
-        bool complete = true;
-#define TESSIVAR_DBUS_LOAD(name)                                                                             \
-    d.name = reinterpret_cast<decltype(d.name)>(librarySymbol(library, #name));                              \
-    complete = complete && d.name;
-        TESSIVAR_DBUS_FUNCTIONS(TESSIVAR_DBUS_LOAD)
-#undef TESSIVAR_DBUS_LOAD
-        // Our connections live on threads of ours, beside whatever the host does with libdbus.
-        return complete && d.dbus_threads_init_default() ? &d : nullptr;
-    }();
-    return loaded;
-}
-
-// The session bus the desktop announces, else systemd's per-user bus; never libdbus's own last resort,
-// which would start a bus of its own.
-std::string sessionBusAddress() {
-    const char* announced = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (announced && *announced) return announced;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (!runtime || !*runtime) return {};
-    const std::string socket = std::string(runtime) + "/bus";
-    struct stat info {};
-    if (stat(socket.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode)) return {};
-    std::string address = "unix:path=";
-    for (const unsigned char c : socket) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '/' || c == '.') {
-            address += static_cast<char>(c);
-        } else {
-            static const char kHex[] = "0123456789abcdef";
-            address += {'%', kHex[c >> 4], kHex[c & 15]};
-        }
-    }
-    return address;
-}
 
 std::string responseRule(const std::string& path) {
     return std::string("type='signal',sender='") + kPortal + "',interface='" + kRequest +

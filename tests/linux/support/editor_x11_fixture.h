@@ -123,7 +123,7 @@ class EditorX11 : public ::testing::Test {
         return {x, y};
     }
 
-    void click(int x, int y) {
+    void click(int x, int y, unsigned button = Button1) {
         for (const int type : {ButtonPress, ButtonRelease}) {
             XEvent event{};
             event.xbutton.type = type;
@@ -132,8 +132,8 @@ class EditorX11 : public ::testing::Test {
             event.xbutton.root = DefaultRootWindow(display_);
             event.xbutton.time = type == ButtonPress ? 1000 : 1050;
             event.xbutton.x = x, event.xbutton.y = y;
-            event.xbutton.button = Button1;
-            event.xbutton.state = type == ButtonPress ? 0 : Button1Mask;
+            event.xbutton.button = button;
+            event.xbutton.state = type == ButtonPress ? 0 : (button == Button3 ? Button3Mask : Button1Mask);
             event.xbutton.same_screen = True;
             XSendEvent(display_, child_, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
                        &event);
