@@ -35,7 +35,7 @@ std::string number(double value) {
 const char* failureSentence(SlotFailure failure) {
     switch (failure) {
     case SlotFailure::kMissing:
-        return "The file is missing: the slot is silent.";
+        return "The file is missing: the slot is silent. Click to locate it.";
     case SlotFailure::kTooLarge:
         return "The file is too large for the memory this computer has free: the slot is silent.";
     case SlotFailure::kOutOfMemory:
@@ -274,6 +274,7 @@ bool SlotPanels::OnMouseDown(float x, float y, const IMouseMod&) {
         mSwitchDirty = true;
         return true;
     }
+    mPressedMissing = -1;
     for (int i = 0; i < kNumNoteSlots; ++i)
         if (PanelRect(i).Contains(x, y)) {
             SlotPanelClicked(i);
@@ -282,7 +283,24 @@ bool SlotPanels::OnMouseDown(float x, float y, const IMouseMod&) {
     return false;
 }
 
+void SlotPanels::OnMouseUp(float x, float y, const IMouseMod&) {
+    const int slot = mPressedMissing;
+    mPressedMissing = -1;
+    // Only a release on the panel pressed, whose file is still missing: a press dragged off does nothing.
+    if (slot >= 0 && PanelRect(slot).Contains(x, y) && IsMissing(slot)) mSlots.locateSlotFile(slot);
+}
+
+bool SlotPanels::IsMissing(int slot) const {
+    const SlotDisplay display = mSlots.noteSlot(slot).display();
+    return display.status == SlotStatus::kFailed && display.failure == SlotFailure::kMissing;
+}
+
 void SlotPanels::SlotPanelClicked(int slot) {
+    // A missing file is looked for once the button is released on its panel.
+    if (IsMissing(slot)) {
+        mPressedMissing = slot;
+        return;
+    }
     // Only a slot that holds a sound plays (while it loads, the one it sounds until the new one is in): an
     // empty one does nothing.
     switch (mSlots.noteSlot(slot).status()) {
