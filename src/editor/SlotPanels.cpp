@@ -35,7 +35,7 @@ std::string number(double value) {
 const char* failureSentence(SlotFailure failure) {
     switch (failure) {
     case SlotFailure::kMissing:
-        return "The file is missing: the slot is silent.";
+        return "The file is missing: the slot is silent. Click to locate it.";
     case SlotFailure::kTooLarge:
         return "The file is too large for the memory this computer has free: the slot is silent.";
     case SlotFailure::kOutOfMemory:
@@ -268,6 +268,7 @@ WideString SlotPanels::GetTooltip(float x, float y) const {
 }
 
 bool SlotPanels::OnMouseDown(float x, float y, const IMouseMod& mod) {
+    mPressedMissing = -1; // only a left press on a missing file's panel locates it on its release
     if (mod.R) return SlotMenuAt(x, y);
     if (StepHearingSwitch::kRect.Contains(x, y)) {
         mSwitch.Toggle();
@@ -283,7 +284,24 @@ bool SlotPanels::OnMouseDown(float x, float y, const IMouseMod& mod) {
     return false;
 }
 
+void SlotPanels::OnMouseUp(float x, float y, const IMouseMod&) {
+    const int slot = mPressedMissing;
+    mPressedMissing = -1;
+    // Only a release on the panel pressed, whose file is still missing: a press dragged off does nothing.
+    if (slot >= 0 && PanelRect(slot).Contains(x, y) && IsMissing(slot)) mSlots.locateSlotFile(slot);
+}
+
+bool SlotPanels::IsMissing(int slot) const {
+    const SlotDisplay display = mSlots.noteSlot(slot).display();
+    return display.status == SlotStatus::kFailed && display.failure == SlotFailure::kMissing;
+}
+
 void SlotPanels::SlotPanelClicked(int slot) {
+    // A missing file is looked for once the button is released on its panel.
+    if (IsMissing(slot)) {
+        mPressedMissing = slot;
+        return;
+    }
     // Only a slot that holds a sound plays (while it loads, the one it sounds until the new one is in): an
     // empty one does nothing.
     switch (mSlots.noteSlot(slot).status()) {

@@ -2,9 +2,10 @@
 // The slot panels: a layer over the editor, outside its control list, that shows in each slot's column,
 // in the band between the title's rule and the buttons, what the slot holds (its file's name, waveform
 // and state, and a mark when the file's sample rate is not the host's), lights up while a note plays
-// the slot with a playhead running across the waveform, plays a slot's file when its panel is clicked,
-// and takes files (and folders of them) dropped from the file manager. Above the first panels it holds
-// the switch of the user's setting for the arrows (StepHearingSwitch).
+// the slot with a playhead running across the waveform, plays a slot's file when its panel is clicked
+// (or, when the file is missing, asks where it went), and takes files (and folders of them) dropped from the
+// file manager. Above the first panels it holds the switch of the user's setting for the arrows
+// (StepHearingSwitch).
 //
 // It looks at the slots once a frame, through their revision counters and playhead atomics, and redraws
 // only the panels whose picture changed: nothing while nothing changes. Threads: [UI].
@@ -43,6 +44,8 @@ class SlotPanels final : public IOverlay {
     // A panel plays its slot's file (SlotPanelClicked); the switch turns over. A right press on a panel
     // opens the slot's menu.
     bool OnMouseDown(float x, float y, const IMouseMod& mod) override;
+    // Released on the missing file's panel it was pressed on: the delegate's locateSlotFile.
+    void OnMouseUp(float x, float y, const IMouseMod& mod) override;
     // The folder's audio files in the arrows' order, as many as the slots take.
     std::vector<WideString> FilesOfFolder(const WideString& folder) const override;
     // From the column under the pointer to slot 11.
@@ -72,6 +75,7 @@ class SlotPanels final : public IOverlay {
     void SlotPanelClicked(int slot);
     // A right press: the slot's menu, when it is over a panel.
     bool SlotMenuAt(float x, float y);
+    bool IsMissing(int slot) const; // its file's last load found nothing at its path
     PixelRect DeviceRect(const IRECT& r) const;
     void Forget(Panel& panel); // its pictures
     void Highlight(int first, int count);
@@ -87,6 +91,7 @@ class SlotPanels final : public IOverlay {
     StepHearingSwitch mSwitch;
     PixelImage mSwitchPicture; // empty until drawn
     bool mSwitchDirty = true;
+    int mPressedMissing = -1; // the missing file's panel the left button went down on; -1: none
 };
 
 // [UI] Puts the slot panels over a laid-out editor, after reading the user's settings again.

@@ -14,8 +14,9 @@ class SlotPanelsDelegate : public SlotCommands {
     // nothing is kept for later.
     virtual void auditionSlot(int slot) = 0;
     // Asks the user where the slot's missing file is now, in the chooser of the folder buttons (opened in
-    // the missing file's folder), and gives the slot the file picked; a cancel changes nothing. Returns
-    // when the chooser is done (Windows) or at once (a chooser that is another program).
+    // the missing file's folder), and gives the slot the file picked, and the other missing files that the
+    // same move finds their new paths; a cancel changes nothing. Returns when the chooser is done
+    // (Windows) or at once (a chooser that is another program).
     virtual void locateSlotFile(int slot) = 0;
     // Shows the slot's file in the desktop's file manager (its folder, when the file is gone); returns at
     // once.

@@ -73,6 +73,11 @@ std::shared_ptr<void> IPlugCLAP::holdUntilEditorGone() {
     });
 }
 
+std::shared_ptr<void> IPlugCLAP::holdUnlessDestroyed() {
+    if (mDestroyed) return nullptr;
+    return std::shared_ptr<void>(holdUntilEditorGone(), this);
+}
+
 bool IPlugCLAP::activate(double sampleRate, uint32_t maxFrames) {
     mThreads.expect(ClapThreadCheck::kMain, "activate");
     if (mActive || !mOutputOff || maxFrames == 0 || !(sampleRate > 0.0)) return false;
@@ -156,6 +161,8 @@ void IPlugCLAP::EndInformHostOfParamChange(int paramIdx) {
 }
 
 void IPlugCLAP::InformHostOfStateChange() {
+    // Held past destroy() (by a walk over the instances), the instance is no longer the host's to tell of.
+    if (mDestroyed) return;
     if (mHostState) mHostState->markDirty(mHost);
     refreshNoteNames();
 }

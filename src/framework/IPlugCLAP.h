@@ -69,6 +69,9 @@ class IPlugCLAP : public IPluginBase {
     // Keeps this object alive, past the host's destroy(), until the holder is let go (an editor whose
     // close was put off).
     std::shared_ptr<void> holdUntilEditorGone();
+    // [main] For the plug-in's walks over its instances: keeps this object alive as an editor does, until
+    // the holder is let go; null once the host has destroyed the instance, which is then not to be used.
+    std::shared_ptr<void> holdUnlessDestroyed();
 
   protected:
     void InformHostOfParamChange(int paramIdx, double normalizedValue) override; // [UI]
@@ -138,7 +141,8 @@ class IPlugCLAP : public IPluginBase {
     clap::Id mNoteNameTimer = clap::kInvalidId;
 
     std::unique_ptr<ClapEditorView> mView;
-    // Editors whose close was put off hold this object; destroy() deletes it once they are gone.
+    // Editors whose close was put off (and walks over the instances) hold this object; destroy() deletes it
+    // once they are gone.
     int mEditorHolds = 0;
     bool mDestroyed = false;
 };

@@ -59,6 +59,8 @@ class IPlugVST3 : public IPluginBase,
     vst3::uint32 PLUGIN_API release() override {
         return mReferences.release([this] { delete this; });
     }
+    // Adds a reference unless the last one has gone already (the object is being deleted); true if it did.
+    bool addRefUnlessReleased() { return mReferences.addUnlessReleased(); }
 
     // --- IPluginBase (component and controller alike) --- [UI]
     vst3::tresult PLUGIN_API initialize(vst3::FUnknown* context) override;

@@ -1,5 +1,6 @@
 #include "Tessivar.h"
 
+#include "LiveInstances.h"
 #include "SlotButtonNames.h"
 #include "SlotNoteNames.h"
 #include "TessivarConfig.h"
@@ -9,6 +10,8 @@
 #include "editor/UserSettings.h"
 #include "framework/graphics/IGraphics.h"
 #include "platform/FileManager.h"
+#include "platform/FileStamp.h"
+#include "slots/PathMove.h"
 #include "state/StateChunk.h"
 
 Tessivar::Tessivar(const InstanceInfo& info)
@@ -22,9 +25,12 @@ Tessivar::Tessivar(const InstanceInfo& info)
         layoutEditor(graphics);
         layoutSlotPanels(graphics, *this);
     };
+    live_instances::add(*this);
 }
 
-Tessivar::~Tessivar() = default;
+Tessivar::~Tessivar() {
+    live_instances::remove(*this);
+}
 
 void Tessivar::setSlotPath(int slot, WideString path) {
     NoteSlot& target = noteSlot(slot);
@@ -42,10 +48,46 @@ void Tessivar::stepSlot(int slot, StepDirection direction) {
     InformHostOfStateChange();
 }
 
+namespace {
+
+bool isMissing(const SlotDisplay& display) {
+    return display.status == SlotStatus::kFailed && display.failure == SlotFailure::kMissing;
+}
+
+} // namespace
+
 void Tessivar::locateSlotFile(int slot) {
+    // On Linux the chooser leaves the editor working: a double-click must not open a second one.
+    if (mLocating) return;
+    mLocating = true;
+    const SlotDisplay shown = noteSlot(slot).display();
+    const bool missing = isMissing(shown);
     // As with the folder buttons, only the open editor, which holds this instance, calls back.
-    mChooseSampleFile(GetUI(*this), noteSlot(slot).path(), [this, slot](std::optional<WideString> picked) {
-        if (picked) setSlotPath(slot, std::move(*picked));
+    mChooseSampleFile(GetUI(*this), shown.path,
+                      [this, slot, missing, path = shown.path](std::optional<WideString> picked) {
+                          mLocating = false;
+                          if (!picked) return;
+                          if (missing)
+                              relinkMovedFiles(slot, path, std::move(*picked));
+                          else
+                              setSlotPath(slot, std::move(*picked));
+                      });
+}
+
+void Tessivar::relinkMovedFiles(int slot, const WideString& missingPath, WideString picked) {
+    const std::optional<PathMove> move = PathMove::between(missingPath, picked);
+    setSlotPath(slot, std::move(picked));
+    if (!move) return;
+    live_instances::forEach([&](Tessivar& instance) {
+        for (int i = 0; i < kNumNoteSlots; ++i) {
+            const SlotDisplay shown = instance.noteSlot(i).display();
+            if ((&instance == this && i == slot) || !isMissing(shown)) continue;
+            // Looked at here, on the UI thread, as a drop looks at its files: only where the picked file
+            // was just found. A path that cannot be looked at now stays as it was.
+            const std::optional<WideString> moved = move->apply(shown.path);
+            if (moved && platform::examineFile(*moved).found == platform::FileExamination::Found::kFile)
+                instance.setSlotPath(i, *moved);
+        }
     });
 }
 

@@ -36,6 +36,8 @@ class Tessivar final : public PluginFormat,
     void stepSlot(int slot, StepDirection direction) override;
     // --- SlotPanelsDelegate --- [UI]
     void auditionSlot(int slot) override { mAuditions.request(slot); }
+    // The chooser opens at most once at a time for an instance. When the slot's file was missing, the pick
+    // also relinks every other missing file that the same move finds, in every live instance of the module.
     void locateSlotFile(int slot) override;
     void showSlotInFolder(int slot) override;
     // In the host's menu of the editor (VST3: IComponentHandler3; the CLAP build offers no menu).
@@ -81,7 +83,12 @@ class Tessivar final : public PluginFormat,
 #ifndef TESSIVAR_PLUGIN_CLAP
     void* queryExtension(const vst3::TUID iid) override;
 #endif
+    // [UI] The slot gets `picked`, the new place of its missing file `missingPath`; each other slot whose
+    // file is missing, here and in the other instances, gets its path moved as that file's was, where a
+    // file is found there.
+    void relinkMovedFiles(int slot, const WideString& missingPath, WideString picked);
 
+    bool mLocating = false;                           // [UI] a locate's chooser is open
     IMidiQueue midiQueue{kMidiQueueCapacity};         // [audio] only
     SlotAuditions mAuditions;                         // [UI] asks, [audio] takes
     NoteSlots mSlots;                                 // destroyed in reverse order, slot 11 first

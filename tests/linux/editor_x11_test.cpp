@@ -232,6 +232,46 @@ TEST_F(EditorX11, TheNoteKeyAsksTheDesktopsChooserWithoutBlockingTheHost) {
     }
 }
 
+// A project saved on Windows, opened on Linux with its kit below another folder: a click on a red panel
+// asks the desktop's chooser (a stand-in zenity: this bus has no portal), and the pick relinks every
+// missing file that the same move finds, in this instance and in a second one, each host told. A file
+// the move does not find stays missing.
+TEST_F(EditorX11, AClickOnAMissingFilesPanelRelinksTheKitInEveryInstance) {
+    host::testing::TemporaryFolder folder;
+    std::filesystem::create_directories(folder.file("Kits/A"));
+    std::filesystem::create_directories(folder.file("Kits/B"));
+    const std::string kick = folder.file("Kits/A/kick.wav"), snare = folder.file("Kits/B/snare.wav"),
+                      loaded = folder.file("loaded.wav");
+    for (const std::string& file : {kick, snare, loaded})
+        ASSERT_TRUE(host::testing::writeTestSample(file, host::testing::makeTestSample(1, 100)));
+    const std::string bin = folder.makeFolder("bin");
+    writeStandInChooser(bin, "zenity", folder.file("arguments.txt"), kick);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const ScopedEnvironment withFakeZenity({{"PATH", bin + ":" + path}});
+    const std::vector<std::pair<int, std::string>> savedA = {
+        {0, "D:\\Kits\\A\\kick.wav"}, {1, "D:\\Kits\\B\\snare.wav"}, {2, "D:\\Kits\\A\\gone.wav"}};
+    const std::vector<std::pair<int, std::string>> savedB = {{3, "D:\\Kits\\B\\snare.wav"}, {4, loaded}};
+    ASSERT_TRUE(instance_->restoreState(host::testing::stateWithSlots(savedA)));
+    const std::unique_ptr<PluginInstance> second = newInstance();
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(second->restoreState(host::testing::stateWithSlots(savedB)));
+    ASSERT_TRUE(host::testing::waitForLoads(*second));
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(host::testing::waitForLoads(*instance_));
+
+    const IRECT panel = SlotPanels::PanelRect(0);
+    click(static_cast<int>((panel.L + panel.R) / 2), static_cast<int>((panel.T + panel.B) / 2));
+    frame_.pump(std::chrono::milliseconds(1500)); // the chooser answers after a second
+    EXPECT_EQ(savedState(),
+              host::testing::stateWithSlots({{0, kick}, {1, snare}, {2, "D:\\Kits\\A\\gone.wav"}}));
+    ASSERT_TRUE(host::testing::waitForLoads(*second));
+    std::vector<uint8_t> secondState;
+    ASSERT_TRUE(second->saveState(secondState));
+    EXPECT_EQ(secondState, host::testing::stateWithSlots({{3, snare}, {4, loaded}}));
+    EXPECT_EQ(instance_->componentHandler().dirtyMarks(), 2);
+    EXPECT_EQ(second->componentHandler().dirtyMarks(), 1);
+}
+
 // With no chooser at all, the note key acts as a cancel and says once, on the error stream, what to
 // install.
 TEST_F(EditorX11, WithoutAnyChooserTheNoteKeySaysOnceWhatToInstall) {

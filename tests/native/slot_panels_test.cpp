@@ -17,6 +17,8 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace slot_panels_scene;
 using namespace slot_panels_checks;
@@ -203,8 +205,8 @@ TEST_F(PanelsEditor, HoveringAPanelTellsItsFullPathAndWhatIsWrong) {
     const std::string facts = "\r\n0.100 s, 44100 Hz, stereo, 32-bit float: 34.5 KB in memory";
     EXPECT_EQ(tooltip(kLoaded), scene.folder.file("snare.wav") + facts);
     EXPECT_EQ(tooltip(kLongName), scene.folder.file(kLongFileName) + facts);
-    EXPECT_EQ(tooltip(kMissing),
-              scene.folder.file("gone.wav") + "\r\nThe file is missing: the slot is silent.");
+    EXPECT_EQ(tooltip(kMissing), scene.folder.file("gone.wav") +
+                                     "\r\nThe file is missing: the slot is silent. Click to locate it.");
     EXPECT_EQ(tooltip(kUnreadable),
               scene.folder.file("notes.wav") + "\r\nThe file cannot be read or decoded: the slot is silent.");
     EXPECT_EQ(tooltip(kLoading), scene.folder.file("kick 01.wav") + "\r\nLoading\u2026");
@@ -310,4 +312,38 @@ TEST_F(PanelsEditor, ARightPressOnAPanelOffersItsSlotsItemsAndEachDoesItsJob) {
     EXPECT_EQ(scene.locates, std::vector<int>{kMissing});
     EXPECT_EQ(scene.shownInFolder, std::vector<int>{kLoaded});
     EXPECT_EQ(scene.paths, (std::vector<std::pair<int, WideString>>{{kUnreadable, WideString()}}));
+}
+
+TEST_F(PanelsEditor, AClickOnAMissingFilesPanelAsksWhereItWentAndPlaysNothing) {
+    constexpr IMouseMod kLeft{true};
+    const auto centre = [](int slot) {
+        const IRECT r = SlotPanels::PanelRect(slot);
+        return std::pair<float, float>{(r.L + r.R) / 2, (r.T + r.B) / 2};
+    };
+    const struct {
+        const char* what;
+        int pressed, released;
+        std::vector<int> locates, auditions;
+        IMouseMod button = kLeft;
+    } cases[] = {
+        {"a click on the missing file's panel", kMissing, kMissing, {kMissing}, {}},
+        {"pressed there and released on another panel", kMissing, kLoaded, {}, {}},
+        {"pressed on another panel and released there", kLoaded, kMissing, {}, {kLoaded}},
+        {"a file that cannot be read", kUnreadable, kUnreadable, {}, {}},
+        {"a right click on it: only its menu", kMissing, kMissing, {}, {}, IMouseMod{false, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene.locates.clear();
+        scene.auditions.clear();
+        ui->OnMouseDown(centre(c.pressed).first, centre(c.pressed).second, c.button);
+        ui->OnMouseUp(centre(c.released).first, centre(c.released).second, c.button);
+        EXPECT_EQ(scene.locates, c.locates);
+        EXPECT_EQ(scene.auditions, c.auditions);
+    }
+    // Dragged off the editor altogether, and released outside the panel's column.
+    scene.locates.clear();
+    ui->OnMouseDown(centre(kMissing).first, centre(kMissing).second, kLeft);
+    ui->OnMouseUp(-20.f, 500.f, kLeft);
+    EXPECT_TRUE(scene.locates.empty());
 }

@@ -494,3 +494,48 @@ TEST_F(PluginButtons, ARightPressOnAPanelOffersTheSlotsItemsAndEachDoesItsJob) {
     EXPECT_EQ(slotPath(), "");
     EXPECT_EQ(playSlot(), expectedSound(nullptr));
 }
+
+// A project saved on Linux, opened on Windows with its kit in another place: a real click on the red
+// panel opens the file dialog, and the file picked there relinks every missing file that the same move
+// finds, in this instance and in a second one, each host told. A file the move does not find stays
+// missing; a slot whose file loads is left as it is.
+TEST_F(PluginButtons, AClickOnAMissingFilesPanelRelinksTheKitInEveryInstance) {
+    const std::string gone = "/home/nobody-tessivar/kit/gone.wav";
+    ASSERT_TRUE(instance_->restoreState(host::testing::stateWithSlots({{0, "/home/nobody-tessivar/kit/a.wav"},
+                                                                       {1, "/home/nobody-tessivar/kit/c.wav"},
+                                                                       {2, gone},
+                                                                       {kSlot, kitFile(1)}})));
+    const std::unique_ptr<PluginInstance> second = newInstance();
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(
+        second->restoreState(host::testing::stateWithSlots({{5, "/home/nobody-tessivar/kit/b.wav"}})));
+    ASSERT_TRUE(host::testing::waitForLoads(*instance_));
+    ASSERT_TRUE(host::testing::waitForLoads(*second));
+    ASSERT_TRUE(pumpFrames(host_, 2)); // the panels show the missing files
+
+    const WideString picked = platform::fromUtf8(kitFile(0));
+    int dialogs = 0;
+    const auto user = [&] {
+        HWND dialog = nullptr;
+        if (!waitUntil([&] { return (dialog = findOwnDialog()) != nullptr; })) return;
+        ++dialogs;
+        EXPECT_TRUE(answer(dialog, std::wstring(picked.begin(), picked.end())));
+    };
+    EXPECT_TRUE(whileUserActs(
+        user, [] { click(kEmptyPanelCentre.x, kEmptyPanelCentre.y); },
+        [&] { return slotPath(0) == kitFile(0); }));
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_TRUE(host::testing::waitForLoads(*instance_));
+    ASSERT_TRUE(host::testing::waitForLoads(*second));
+    EXPECT_EQ(slotPath(1), kitFile(2));
+    EXPECT_EQ(slotPath(2), gone);
+    EXPECT_EQ(slotPath(kSlot), kitFile(1));
+    std::vector<uint8_t> bytes;
+    PluginState state;
+    ASSERT_TRUE(second->saveState(bytes));
+    ASSERT_TRUE(parseState(bytes, state));
+    EXPECT_EQ(platform::toUtf8(state.slotPaths[5]), kitFile(1));
+    EXPECT_EQ(instance_->componentHandler().dirtyMarks(), 2);
+    EXPECT_EQ(second->componentHandler().dirtyMarks(), 1);
+    EXPECT_TRUE(edits().empty()) << "no parameter moved";
+}

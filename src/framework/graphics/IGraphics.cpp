@@ -173,7 +173,9 @@ IControl* IGraphics::GetMouseControl(float x, float y) const {
 
 bool IGraphics::OverlayTakesPress(IControl* control, float x, float y, const IMouseMod& mod) {
     if ((!mod.L && !mod.R) || !mOverlay || control == mCornerResizer.get()) return false;
-    return (!control || control->GetParamIdx() <= kNoParameter) && mOverlay->OnMouseDown(x, y, mod);
+    mOverlayPressed =
+        (!control || control->GetParamIdx() <= kNoParameter) && mOverlay->OnMouseDown(x, y, mod);
+    return mOverlayPressed;
 }
 
 void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod) {
@@ -195,7 +197,13 @@ void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod) {
 void IGraphics::OnMouseUp(float x, float y, const IMouseMod& mod) {
     HandlerScope scope(*this);
     IControl* control = mMouseCapture;
-    if (!control) return;
+    if (!control) {
+        if (mOverlayPressed && mOverlay) {
+            mOverlayPressed = false;
+            mOverlay->OnMouseUp(x, y, mod);
+        }
+        return;
+    }
     const int paramIdx = control->GetParamIdx();
     control->OnMouseUp(x, y, mod);
     if (paramIdx > kNoParameter) mDelegate.EndInformHostOfParamChangeFromUI(paramIdx);

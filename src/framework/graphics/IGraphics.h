@@ -120,7 +120,8 @@ class IGraphics : public IEditorConnection {
     // the press instead. Right button on a control with a parameter: the host's context menu for it;
     // nothing else happens.
     void OnMouseDown(float x, float y, const IMouseMod& mod);
-    // Left button released: goes to the captured control wherever the pointer is, then end-edit.
+    // Left button released: goes to the captured control wherever the pointer is, then end-edit; after a
+    // press the overlay took, to the overlay.
     void OnMouseUp(float x, float y, const IMouseMod& mod);
     void OnMouseDrag(float x, float y, float dX, float dY, const IMouseMod& mod);
     // A control that treats a double-click as a press gets a press; the others their double-click.
@@ -230,6 +231,7 @@ class IGraphics : public IEditorConnection {
     std::unique_ptr<IOverlay> mOverlay;
     IControl* mMouseCapture = nullptr;
     IControl* mMouseOver = nullptr;
+    bool mOverlayPressed = false; // the overlay took the left button's last press
 
     std::map<std::pair<std::string, int>, std::shared_ptr<const PixelImage>> mBitmapCache;
     using ScaledKey = std::tuple<const PixelImage*, int, int, int, int, int, int>;

@@ -38,6 +38,8 @@ class IOverlay {
         (void)x, (void)y, (void)mod;
         return false;
     }
+    // The left button released at (x, y), wherever that is, after a press the layer took.
+    virtual void OnMouseUp(float x, float y, const IMouseMod& mod) { (void)x, (void)y, (void)mod; }
 
     // The files that a folder dragged onto the editor stands for, in order, as many as a drop can take at
     // most; none when it stands for none (the drag is then refused).
