@@ -2,6 +2,7 @@
 // in clap/IPlugCLAPProcess.cpp, the extensions in clap/IPlugCLAPExtensions.cpp.
 #include "IPlugCLAP.h"
 
+#include "clap/ContextMenu.h"
 #include "clap/Gui.h"
 #include "clap/Latency.h"
 #include "clap/NoteName.h"
@@ -44,6 +45,11 @@ bool IPlugCLAP::init() {
     if (mHostNoteName && !mHostNoteName->changed) mHostNoteName = nullptr;
     mHostGui = hostExtension<clap::HostGui>(mHost, clap::kExtGui);
     if (mHostGui && !mHostGui->requestResize) mHostGui = nullptr;
+    mHostContextMenu = hostExtension<clap::HostContextMenu>(mHost, clap::kExtContextMenu);
+    if (!mHostContextMenu)
+        mHostContextMenu = hostExtension<clap::HostContextMenu>(mHost, clap::kExtContextMenuDraft);
+    if (mHostContextMenu && (!mHostContextMenu->canPopup || !mHostContextMenu->popup))
+        mHostContextMenu = nullptr;
     mHostTimers = hostExtension<clap::HostTimerSupport>(mHost, clap::kExtTimerSupport);
     if (mHostTimers && (!mHostTimers->registerTimer || !mHostTimers->unregisterTimer)) mHostTimers = nullptr;
     mRunLoop.bind(mHost);
@@ -240,4 +246,43 @@ bool IPlugCLAP::setGuiParent(const clap::Window& window) {
     void* parent = reinterpret_cast<void*>(static_cast<uintptr_t>(window.x11));
 #endif
     return parent && mView->open(parent);
+}
+
+// --- Context menu ---
+
+bool IPlugCLAP::PromptHostMenu(HostMenuItems items, float x, float y) {
+    mThreads.expect(ClapThreadCheck::kMain, "context_menu.popup");
+    // The point is in the open editor's window: without one it means nothing.
+    if (!mHostContextMenu || !mView || !mView->isOpen() || !mHostContextMenu->canPopup(mHost)) return false;
+    mMenuItems = std::move(items);
+    // Embedded, the host takes the point relative to our window in its pixels, as the view gives it.
+    const clap::ContextMenuTarget global{clap::kContextMenuTargetGlobal, 0};
+    return mHostContextMenu->popup(mHost, &global, 0, static_cast<int32_t>(x), static_cast<int32_t>(y));
+}
+
+namespace {
+// A null target is the global one; our items are only there.
+bool isGlobal(const clap::ContextMenuTarget* target) {
+    return !target || target->kind == clap::kContextMenuTargetGlobal;
+}
+} // namespace
+
+bool IPlugCLAP::populateMenu(const clap::ContextMenuTarget* target, const clap::ContextMenuBuilder& builder) {
+    mThreads.expect(ClapThreadCheck::kMain, "context_menu.populate");
+    if (!builder.addItem) return false;
+    if (!isGlobal(target)) return true;
+    for (size_t i = 0; i < mMenuItems.size(); ++i) {
+        const clap::ContextMenuEntry entry{mMenuItems[i].title.c_str(), true, static_cast<clap::Id>(i)};
+        if (!builder.addItem(&builder, clap::kContextMenuItemEntry, &entry)) return false;
+    }
+    return true;
+}
+
+bool IPlugCLAP::performMenu(const clap::ContextMenuTarget* target, clap::Id actionId) {
+    mThreads.expect(ClapThreadCheck::kMain, "context_menu.perform");
+    if (!isGlobal(target) || actionId >= mMenuItems.size()) return false;
+    // A copy: the item may pop up another menu, which replaces the items.
+    const std::function<void()> picked = mMenuItems[actionId].picked;
+    if (picked) picked();
+    return true;
 }

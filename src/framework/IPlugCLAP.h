@@ -17,6 +17,8 @@
 //   every change.
 // - Editor (clap.gui): embedded (Win32, or X11 on the host's posix-fd and timer support, without which
 //   it cannot be created), not resizable by the host; the editor asks the host for each new size.
+// - Context menu (clap.context-menu): the host's menu popped up over the open editor with the plug-in's
+//   items (global target), which stay for the host's populate and perform until the next popup.
 //
 // Threads: [main] the host's main thread, [audio] the thread that calls process(); clap.thread-check
 // asserts them in debug builds. No exception leaves an entry point.
@@ -45,6 +47,9 @@ struct HostParams;
 struct HostState;
 struct HostNoteName;
 struct HostGui;
+struct HostContextMenu;
+struct ContextMenuTarget;
+struct ContextMenuBuilder;
 struct EventHeader;
 } // namespace clap
 
@@ -78,6 +83,7 @@ class IPlugCLAP : public IPluginBase {
     void BeginInformHostOfParamChange(int paramIdx) override;                    // [UI]
     void EndInformHostOfParamChange(int paramIdx) override;                      // [UI]
     void InformHostOfStateChange() override;                                     // [UI]
+    bool PromptHostMenu(HostMenuItems items, float x, float y) override;         // [UI]
 
   private:
     // The clap_plugin functions and the extension tables, which call the members below.
@@ -117,12 +123,17 @@ class IPlugCLAP : public IPluginBase {
     bool setGuiScale(double scale);
     bool setGuiParent(const clap::Window& window);
 
+    // Context menu: our items of the last popup. [main]
+    bool populateMenu(const clap::ContextMenuTarget* target, const clap::ContextMenuBuilder& builder);
+    bool performMenu(const clap::ContextMenuTarget* target, clap::Id actionId);
+
     clap::Plugin mPlugin;
     const clap::Host* mHost;
     const clap::HostParams* mHostParams = nullptr;
     const clap::HostState* mHostState = nullptr;
     const clap::HostNoteName* mHostNoteName = nullptr;
     const clap::HostGui* mHostGui = nullptr;
+    const clap::HostContextMenu* mHostContextMenu = nullptr;
     ClapThreadCheck mThreads;
     HostRunLoop mRunLoop;
 
@@ -141,6 +152,8 @@ class IPlugCLAP : public IPluginBase {
     clap::Id mNoteNameTimer = clap::kInvalidId;
 
     std::unique_ptr<ClapEditorView> mView;
+    // The items of the last popup: the host may populate and perform after popup returned.
+    HostMenuItems mMenuItems;
     // Editors whose close was put off (and walks over the instances) hold this object; destroy() deletes it
     // once they are gone.
     int mEditorHolds = 0;

@@ -110,7 +110,7 @@ class IPluginBase : public IGEditorDelegate {
     }
     // [UI] Pops up the host's context menu of the editor (not of a parameter) with `items` added, at a point
     // of the open editor in the view's pixels. The host may run an item's action later than the popup, but
-    // never once this instance is gone. False where the host offers no menu (the CLAP wrapper: never).
+    // never once this instance is gone. False where the host offers no menu.
     virtual bool PromptHostMenu(HostMenuItems items, float x, float y) {
         (void)items, (void)x, (void)y;
         return false;

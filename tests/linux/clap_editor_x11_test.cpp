@@ -1,8 +1,9 @@
 // The CLAP module's editor embedded in an X window of ours (run under Xvfb): it runs on the host's main
 // loop (clap.posix-fd-support for its X connection, clap.timer-support for its frames), takes the host's
 // scale by asking the host for room, and leaves nothing registered once the host destroys it. A host
-// without both extensions cannot open it.
+// without both extensions cannot open it. A right press on a panel pops the host's context menu up.
 #include "clap_test_host.h"
+#include "editor/SlotPanels.h"
 #include "testing/PluginTestSupport.h"
 
 #include <X11/Xlib.h>
@@ -33,6 +34,83 @@ std::pair<unsigned, unsigned> childSize(Display* display, Window parent) {
     if (children) XFree(children);
     return size;
 }
+
+// The instance's editor open at scale 1 in a window of ours, on the host's loop.
+class OpenEditor {
+  public:
+    OpenEditor(Display* display, TestHost& host, Instance& instance)
+        : mDisplay(display), mHost(host), mInstance(instance),
+          mGui(instance.extension<clap::PluginGui>(clap::kExtGui)),
+          mTimers(instance.extension<clap::PluginTimerSupport>(clap::kExtTimerSupport)),
+          mFds(instance.extension<clap::PluginPosixFdSupport>(clap::kExtPosixFdSupport)) {
+        mParent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1100, 400, 0, 0, 0);
+        XMapWindow(display, mParent);
+        XSync(display, False);
+        clap::Window window{};
+        window.api = clap::kWindowApiX11;
+        window.x11 = mParent;
+        mOpen = mGui && mTimers && mFds && mGui->create(instance.plugin, clap::kWindowApiX11, false) &&
+                mGui->setScale(instance.plugin, 1.0) && mGui->setParent(instance.plugin, &window) &&
+                mGui->show(instance.plugin);
+        for (int turn = 0; mOpen && turn < 200 && childSize(display, mParent) != std::make_pair(1024u, 384u);
+             ++turn)
+            pump();
+    }
+    ~OpenEditor() {
+        if (mGui) mGui->destroy(mInstance.plugin);
+        XDestroyWindow(mDisplay, mParent);
+        XSync(mDisplay, False);
+    }
+    OpenEditor(const OpenEditor&) = delete;
+    OpenEditor& operator=(const OpenEditor&) = delete;
+
+    bool isOpen() const { return mOpen && childSize(mDisplay, mParent) == std::make_pair(1024u, 384u); }
+
+    // A press and release of the right button at (x, y) of the editor's window, and the host's loop
+    // until the host sees a popup or a while has passed.
+    void rightClick(int x, int y) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(mDisplay, mParent, &root, &parent, &children, &count) || count != 1) return;
+        const Window editor = children[0];
+        XFree(children);
+        for (const int type : {ButtonPress, ButtonRelease}) {
+            XEvent event{};
+            event.xbutton.type = type;
+            event.xbutton.display = mDisplay;
+            event.xbutton.window = editor;
+            event.xbutton.root = root;
+            event.xbutton.x = x, event.xbutton.y = y;
+            event.xbutton.button = Button3;
+            event.xbutton.state = type == ButtonPress ? 0 : Button3Mask;
+            event.xbutton.same_screen = True;
+            XSendEvent(mDisplay, editor, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
+                       &event);
+        }
+        XSync(mDisplay, False);
+        const size_t before = mHost.menuPopups.size();
+        for (int turn = 0; turn < 50 && mHost.menuPopups.size() == before; ++turn)
+            pump();
+    }
+
+  private:
+    void pump() {
+        for (const auto& [fd, flags] : std::map<int, uint32_t>(mHost.fds))
+            mFds->onFd(mInstance.plugin, fd, clap::kPosixFdRead);
+        for (const auto& [id, period] : std::map<clap::Id, uint32_t>(mHost.timers))
+            mTimers->onTimer(mInstance.plugin, id);
+        XSync(mDisplay, False);
+    }
+
+    Display* mDisplay;
+    TestHost& mHost;
+    Instance& mInstance;
+    const clap::PluginGui* mGui;
+    const clap::PluginTimerSupport* mTimers;
+    const clap::PluginPosixFdSupport* mFds;
+    Window mParent = 0;
+    bool mOpen = false;
+};
 
 } // namespace
 
@@ -129,4 +207,94 @@ TEST(ClapEditorX11, AHostWithoutFdOrTimerSupportGetsNoEditor) {
         EXPECT_TRUE(gui->isApiSupported(instance.plugin, clap::kWindowApiX11, false));
         EXPECT_FALSE(gui->create(instance.plugin, clap::kWindowApiX11, false));
     }
+}
+
+// A right press on a panel pops the host's menu up at the click, for the editor as a whole, and the
+// plug-in's items in it are the slot's, by what the slot holds; a pick after the popup returned (as from a
+// host whose menu runs later) acts on the slot, and only a pick of one of them does anything.
+TEST(ClapEditorX11, ARightPressOnAPanelPopsUpTheHostsMenuWithTheSlotsItems) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_TRUE(display) << "no X display";
+    host::testing::TemporaryFolder folder;
+    ASSERT_TRUE(host::testing::writeTestSample(folder.file("a.wav"), host::testing::makeTestSample(1, 100)));
+    {
+        TestHost host;
+        Instance instance(host, clapModule(), kId);
+        ASSERT_TRUE(instance.plugin);
+        ASSERT_TRUE(instance.load(
+            host::testing::stateWithSlots({{0, folder.file("a.wav")}, {1, folder.file("gone.wav")}})));
+        ASSERT_TRUE(instance.activate()); // waits for the files
+        OpenEditor editor(display, host, instance);
+        ASSERT_TRUE(editor.isOpen());
+
+        constexpr clap::ContextMenuTarget kGlobal{clap::kContextMenuTargetGlobal, 0};
+        using Entries = std::vector<Instance::MenuEntry>;
+        const struct {
+            int slot;
+            Entries entries;
+        } cases[] = {
+            {1, {{"Locate File\u2026", true, 0}, {"Show in Folder", true, 1}, {"Clear Slot", true, 2}}},
+            {2, {}},
+            {0, {{"Show in Folder", true, 0}, {"Clear Slot", true, 1}}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.slot);
+            const IRECT r = SlotPanels::PanelRect(c.slot);
+            const int x = static_cast<int>(r.L) + 10, y = static_cast<int>(r.T) + 20;
+            const size_t before = host.menuPopups.size();
+            editor.rightClick(x, y);
+            ASSERT_EQ(host.menuPopups.size(), before + 1);
+            const TestHost::MenuPopup& popup = host.menuPopups.back();
+            EXPECT_EQ(popup.target.kind, clap::kContextMenuTargetGlobal);
+            EXPECT_EQ(std::make_pair(popup.x, popup.y), std::make_pair(x, y));
+            EXPECT_EQ(instance.menuEntries(kGlobal), c.entries);
+        }
+
+        // Slot 0's items, the last popped up: none for a parameter, and only their own ids act.
+        EXPECT_EQ(instance.menuEntries({clap::kContextMenuTargetParam, 0}), Entries{});
+        const std::vector<uint8_t> before = instance.save();
+        EXPECT_FALSE(instance.performMenu(kGlobal, 2));
+        EXPECT_FALSE(instance.performMenu(kGlobal, clap::kInvalidId));
+        EXPECT_FALSE(instance.performMenu({clap::kContextMenuTargetParam, 0}, 1));
+        EXPECT_EQ(instance.save(), before);
+
+        const int dirty = host.dirtyMarks;
+        EXPECT_TRUE(instance.performMenu(kGlobal, 1)); // Clear Slot
+        EXPECT_EQ(host.dirtyMarks, dirty + 1);
+        EXPECT_EQ(instance.save(), host::testing::stateWithSlots({{1, folder.file("gone.wav")}}));
+        EXPECT_EQ(host.violations(), std::vector<std::string>{});
+    }
+    XCloseDisplay(display);
+}
+
+// A host without the menu (under either id), or whose menu cannot pop up, is asked for no popup; a host
+// that knows the menu only by its draft id gets one.
+TEST(ClapEditorX11, ARightPressAsksOnlyAHostThatCanPopUpItsMenu) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_TRUE(display) << "no X display";
+    const struct {
+        const char* what;
+        std::set<std::string> missing;
+        bool canPopup;
+        size_t popups;
+    } cases[] = {
+        {"the draft id only", {clap::kExtContextMenu}, true, 1},
+        {"no menu", {clap::kExtContextMenu, clap::kExtContextMenuDraft}, true, 0},
+        {"cannot pop up", {}, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestHost host;
+        host.missing = c.missing;
+        host.canPopup = c.canPopup;
+        Instance instance(host, clapModule(), kId);
+        ASSERT_TRUE(instance.plugin);
+        OpenEditor editor(display, host, instance);
+        ASSERT_TRUE(editor.isOpen());
+        const IRECT r = SlotPanels::PanelRect(0);
+        editor.rightClick(static_cast<int>(r.L) + 10, static_cast<int>(r.T) + 20);
+        EXPECT_EQ(host.menuPopups.size(), c.popups);
+        EXPECT_EQ(host.violations(), std::vector<std::string>{});
+    }
+    XCloseDisplay(display);
 }

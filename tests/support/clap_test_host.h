@@ -1,10 +1,11 @@
 #pragma once
 // A small CLAP host for the tests of the CLAP module: it loads the module as a host does (its one export,
 // clap_entry), creates instances with a host of its own that offers the extensions the plug-in uses and
-// records what the plug-in asks of them, runs the audio side on a thread of its own, and checks that the
-// plug-in calls it on the threads each call belongs to.
+// records what the plug-in asks of them (its context menu's popups too), runs the audio side on a thread of
+// its own, and checks that the plug-in calls it on the threads each call belongs to.
 #include "clap/AudioPorts.h"
 #include "clap/AudioPortsActivation.h"
+#include "clap/ContextMenu.h"
 #include "clap/Entry.h"
 #include "clap/Gui.h"
 #include "clap/Latency.h"
@@ -140,6 +141,13 @@ class TestHost {
     bool grantResizes = true;
     std::map<int, uint32_t> fds;             // registered descriptors
     std::map<clap::Id, uint32_t> timers;     // registered timers and their periods
+    // The context menu's popups the plug-in asked for; can_popup and popup answer canPopup.
+    struct MenuPopup {
+        clap::ContextMenuTarget target;
+        int32_t x, y;
+    };
+    std::vector<MenuPopup> menuPopups;
+    bool canPopup = true;
     // Calls that came on a thread they do not belong to.
     std::vector<std::string> violations() const {
         std::lock_guard<std::mutex> lock(mViolationLock);
@@ -223,6 +231,26 @@ class TestHost {
                 return self(h).timers.erase(id) == 1;
             },
         };
+        static const clap::HostContextMenu contextMenu{
+            [](const clap::Host* h, const clap::ContextMenuTarget*, const clap::ContextMenuBuilder*) {
+                self(h).expectMain("context_menu.populate");
+                return true;
+            },
+            [](const clap::Host* h, const clap::ContextMenuTarget*, clap::Id) {
+                self(h).expectMain("context_menu.perform");
+                return false;
+            },
+            [](const clap::Host* h) {
+                self(h).expectMain("context_menu.can_popup");
+                return self(h).canPopup;
+            },
+            [](const clap::Host* h, const clap::ContextMenuTarget* target, int32_t, int32_t x, int32_t y) {
+                self(h).expectMain("context_menu.popup");
+                if (!target) return false;
+                self(h).menuPopups.push_back({*target, x, y});
+                return self(h).canPopup;
+            },
+        };
         const auto is = [id](const char* name) { return std::strcmp(id, name) == 0; };
         if (is(clap::kExtThreadCheck)) return &threadCheck;
         if (is(clap::kExtParams)) return &params;
@@ -231,6 +259,7 @@ class TestHost {
         if (is(clap::kExtGui)) return &gui;
         if (is(clap::kExtPosixFdSupport)) return &fdSupport;
         if (is(clap::kExtTimerSupport)) return &timerSupport;
+        if (is(clap::kExtContextMenu) || is(clap::kExtContextMenuDraft)) return &contextMenu;
         return nullptr;
     }
 
@@ -482,6 +511,41 @@ class Instance {
                                  }};
         const auto* state = extension<clap::PluginState>(clap::kExtState);
         return state && state->load(plugin, &stream);
+    }
+
+    // The plug-in's items of its context menu for `target`, as the host's menu takes them.
+    struct MenuEntry {
+        std::string label;
+        bool enabled;
+        clap::Id actionId;
+        bool operator==(const MenuEntry& other) const {
+            return label == other.label && enabled == other.enabled && actionId == other.actionId;
+        }
+    };
+    std::vector<MenuEntry> menuEntries(const clap::ContextMenuTarget& target) const {
+        std::vector<MenuEntry> entries;
+        clap::ContextMenuBuilder builder{&entries, nullptr, nullptr};
+        builder.addItem = [](const clap::ContextMenuBuilder* b, uint32_t kind, const void* data) {
+            auto& out = *static_cast<std::vector<MenuEntry>*>(b->ctx);
+            // Anything else is recorded as what it is not, and fails the comparison.
+            const auto* entry = kind == clap::kContextMenuItemEntry
+                                    ? static_cast<const clap::ContextMenuEntry*>(data)
+                                    : nullptr;
+            out.push_back(entry ? MenuEntry{entry->label, entry->isEnabled, entry->actionId}
+                                : MenuEntry{"kind " + std::to_string(kind), false, clap::kInvalidId});
+            return true;
+        };
+        builder.supports = [](const clap::ContextMenuBuilder*, uint32_t kind) {
+            return kind == clap::kContextMenuItemEntry;
+        };
+        const auto* menu = extension<clap::PluginContextMenu>(clap::kExtContextMenu);
+        EXPECT_TRUE(menu && menu->populate(plugin, &target, &builder));
+        return entries;
+    }
+    // The user picks the plug-in's item `actionId` of `target`.
+    bool performMenu(const clap::ContextMenuTarget& target, clap::Id actionId) const {
+        const auto* menu = extension<clap::PluginContextMenu>(clap::kExtContextMenu);
+        return menu && menu->perform(plugin, &target, actionId);
     }
 
     const clap::Plugin* plugin = nullptr;

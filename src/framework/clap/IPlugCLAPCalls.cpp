@@ -5,6 +5,7 @@
 #include "StateStreams.h"
 #include "clap/AudioPorts.h"
 #include "clap/AudioPortsActivation.h"
+#include "clap/ContextMenu.h"
 #include "clap/Gui.h"
 #include "clap/Latency.h"
 #include "clap/NoteName.h"
@@ -246,6 +247,17 @@ const void* IPlugCLAPCalls::extension(const IPlugCLAP& plugin, const char* id) {
         [](const clap::Plugin* p) { return self(p).mView != nullptr; },
     };
 
+    // --- clap.context-menu --- [main] Our items of the last popup, for the global target.
+    static constexpr clap::PluginContextMenu kContextMenu{
+        [](const clap::Plugin* p, const clap::ContextMenuTarget* target,
+           const clap::ContextMenuBuilder* builder) {
+            return withoutExceptionsOr(false,
+                                       [&] { return builder && self(p).populateMenu(target, *builder); });
+        },
+        [](const clap::Plugin* p, const clap::ContextMenuTarget* target, clap::Id actionId) {
+            return withoutExceptionsOr(false, [&] { return self(p).performMenu(target, actionId); });
+        },
+    };
 
     const auto is = [id](const char* name) { return std::strcmp(id, name) == 0; };
     if (is(clap::kExtAudioPorts)) return &kAudioPorts;
@@ -258,5 +270,6 @@ const void* IPlugCLAPCalls::extension(const IPlugCLAP& plugin, const char* id) {
     if (is(clap::kExtTimerSupport)) return &kTimerSupport;
     if (is(clap::kExtPosixFdSupport)) return &kPosixFdSupport;
     if (is(clap::kExtGui) && plugin.HasUI()) return &kGui;
+    if (is(clap::kExtContextMenu) || is(clap::kExtContextMenuDraft)) return &kContextMenu;
     return nullptr;
 }
