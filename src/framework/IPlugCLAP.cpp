@@ -1,5 +1,5 @@
 // The CLAP instance's identity, lifecycle and the host's side of the editor. Processing and flushes are
-// in clap/IPlugCLAPProcess.cpp, the extensions in clap/IPlugCLAPExtensions.cpp.
+// in clap/IPlugCLAPProcess.cpp, the extension tables in clap/IPlugCLAPCalls.cpp.
 #include "IPlugCLAP.h"
 
 #include "clap/ContextMenu.h"
@@ -255,6 +255,7 @@ bool IPlugCLAP::PromptHostMenu(HostMenuItems items, float x, float y) {
     // The point is in the open editor's window: without one it means nothing.
     if (!mHostContextMenu || !mView || !mView->isOpen() || !mHostContextMenu->canPopup(mHost)) return false;
     mMenuItems = std::move(items);
+    mMenuAwaited = true;
     // Embedded, the host takes the point relative to our window in its pixels, as the view gives it.
     const clap::ContextMenuTarget global{clap::kContextMenuTargetGlobal, 0};
     return mHostContextMenu->popup(mHost, &global, 0, static_cast<int32_t>(x), static_cast<int32_t>(y));
@@ -270,7 +271,9 @@ bool isGlobal(const clap::ContextMenuTarget* target) {
 bool IPlugCLAP::populateMenu(const clap::ContextMenuTarget* target, const clap::ContextMenuBuilder& builder) {
     mThreads.expect(ClapThreadCheck::kMain, "context_menu.populate");
     if (!builder.addItem) return false;
-    if (!isGlobal(target)) return true;
+    // Only into the menu our popup asked for: the host's own menus of the plug-in come without them.
+    if (!isGlobal(target) || !mMenuAwaited) return true;
+    mMenuAwaited = false;
     for (size_t i = 0; i < mMenuItems.size(); ++i) {
         const clap::ContextMenuEntry entry{mMenuItems[i].title.c_str(), true, static_cast<clap::Id>(i)};
         if (!builder.addItem(&builder, clap::kContextMenuItemEntry, &entry)) return false;

@@ -18,7 +18,8 @@
 // - Editor (clap.gui): embedded (Win32, or X11 on the host's posix-fd and timer support, without which
 //   it cannot be created), not resizable by the host; the editor asks the host for each new size.
 // - Context menu (clap.context-menu): the host's menu popped up over the open editor with the plug-in's
-//   items (global target), which stay for the host's populate and perform until the next popup.
+//   items (global target), given to the first populate after the popup and kept for perform until the
+//   next popup.
 //
 // Threads: [main] the host's main thread, [audio] the thread that calls process(); clap.thread-check
 // asserts them in debug builds. No exception leaves an entry point.
@@ -154,6 +155,7 @@ class IPlugCLAP : public IPluginBase {
     std::unique_ptr<ClapEditorView> mView;
     // The items of the last popup: the host may populate and perform after popup returned.
     HostMenuItems mMenuItems;
+    bool mMenuAwaited = false; // popped up, and not yet populated
     // Editors whose close was put off (and walks over the instances) hold this object; destroy() deletes it
     // once they are gone.
     int mEditorHolds = 0;

@@ -252,6 +252,7 @@ TEST(ClapEditorX11, ARightPressOnAPanelPopsUpTheHostsMenuWithTheSlotsItems) {
 
         // Slot 0's items, the last popped up: none for a parameter, and only their own ids act.
         EXPECT_EQ(instance.menuEntries({clap::kContextMenuTargetParam, 0}), Entries{});
+        EXPECT_EQ(instance.menuEntries(kGlobal), Entries{}) << "the host's own menu later holds none of ours";
         const std::vector<uint8_t> before = instance.save();
         EXPECT_FALSE(instance.performMenu(kGlobal, 2));
         EXPECT_FALSE(instance.performMenu(kGlobal, clap::kInvalidId));
