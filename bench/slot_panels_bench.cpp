@@ -32,6 +32,7 @@ struct Slots : SlotPanelsDelegate {
     void setSlotPath(int, WideString) override {}
     void stepSlot(int, StepDirection) override {}
     void auditionSlot(int) override {}
+    void locateSlotFile(int) override {}
 };
 
 struct BenchPlugin : IPluginBase {

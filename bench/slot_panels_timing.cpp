@@ -49,6 +49,7 @@ struct Slots : SlotPanelsDelegate {
     void setSlotPath(int, WideString) override {}
     void stepSlot(int, StepDirection) override {}
     void auditionSlot(int) override {}
+    void locateSlotFile(int) override {}
     void advance(int64_t step) {
         for (NoteSlot& slot : slots) {
             slot.playPosition = (slot.playPosition + step) % kFrames;
