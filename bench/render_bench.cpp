@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -76,19 +77,26 @@ void BM_RenderWithOutputsSwitchedOff(benchmark::State& state) {
     renderPlaying(state, playing, channels.data(), nFrames);
 }
 
-// The same output bytes moved by memcpy: 24 channels of nFrames values of `Out`, read from a source as
-// large as the files (so that it streams from memory as they do) and written out.
+// The same output bytes moved by memcpy, read the way the render reads its files: 24 planar runs of
+// kFileFrames values of `Out` (twelve stereo files held at the output's own width: 46 MB of floats, 92 MB
+// of doubles, more than the last-level cache, as the files are), each block taking its next nFrames from
+// every run into the same 24 output buffers, and starting over where the render restarts its notes. So
+// the source is cache-hot exactly when the render's would be, and the memory sees the same 24 streams:
+// what the render costs beyond this is its own. (A source smaller than the cache would stay in it and
+// measure the cache, not memory.)
 template <typename Out> void BM_MemcpySameBytes(benchmark::State& state) {
     const int nFrames = static_cast<int>(state.range(0));
-    const size_t bytes = 2 * kNumNoteSlots * static_cast<size_t>(nFrames) * sizeof(Out);
-    std::vector<char> source(static_cast<size_t>(kFileFrames) * 2 * kNumNoteSlots * sizeof(Out) / 4);
-    std::vector<char> target(bytes);
-    size_t at = 0;
+    const size_t channels = 2 * kNumNoteSlots;
+    const std::vector<Out> source(channels * kFileFrames, Out(0.25));
+    benchfiles::RenderOutputs<Out> outputs(nFrames);
+    const size_t bytes = static_cast<size_t>(nFrames) * sizeof(Out);
+    int64_t rendered = kFileFrames;
     for (auto _ : state) {
-        if (at + bytes > source.size()) at = 0;
-        std::memcpy(target.data(), source.data() + at, bytes);
+        if (rendered + nFrames > kFileFrames) rendered = 0;
+        for (size_t c = 0; c < channels; ++c)
+            std::memcpy(outputs.channels[c], source.data() + c * kFileFrames + rendered, bytes);
         benchmark::ClobberMemory();
-        at += bytes;
+        rendered += nFrames;
     }
     benchfiles::reportPerFrame(state, nFrames);
 }

@@ -1,7 +1,6 @@
 #include "RunCopy.h"
 
 #include <cstdint>
-#include <cstring>
 #include <immintrin.h>
 
 namespace {
@@ -76,10 +75,10 @@ void convertRun(const In* __restrict in, Out* __restrict out, int count, Convert
         out[i] = convert(in[i]);
 }
 
+// Not memcpy: it would leave the prefetches to a loop of their own ahead of the copy, and interleaved
+// with it they keep the memory busier (measured by bench/render_bench.cpp).
 template <typename T> void sameRun(const T* in, T* out, int count) {
-    for (int i = 0; i < count; i += 64 / static_cast<int>(sizeof(T)))
-        prefetchAhead(in + i);
-    std::memcpy(out, in, static_cast<size_t>(count) * sizeof(T));
+    convertRun(in, out, count, [](T v) { return v; });
 }
 
 } // namespace
@@ -100,6 +99,19 @@ void copyRun(const double* in, double* out, int count) {
     sameRun(in, out, count);
 }
 
+// Spelled out: left to itself the compiler narrows two of every eight values one at a time, and at
+// memory speed it could not keep up.
 void copyRun(const double* in, float* out, int count) {
-    convertRun(in, out, count, [](double v) { return static_cast<float>(v); });
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        prefetchAhead(in + i);
+        const __m128 low =
+            _mm_movelh_ps(_mm_cvtpd_ps(_mm_loadu_pd(in + i)), _mm_cvtpd_ps(_mm_loadu_pd(in + i + 2)));
+        const __m128 high =
+            _mm_movelh_ps(_mm_cvtpd_ps(_mm_loadu_pd(in + i + 4)), _mm_cvtpd_ps(_mm_loadu_pd(in + i + 6)));
+        _mm_storeu_ps(out + i, low);
+        _mm_storeu_ps(out + i + 4, high);
+    }
+    for (; i < count; ++i)
+        out[i] = static_cast<float>(in[i]);
 }

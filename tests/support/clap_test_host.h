@@ -31,6 +31,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace claptest {
@@ -370,11 +371,15 @@ class EventRecorder {
     std::vector<Recorded> mEvents;
 };
 
-// The host's output buffers for every port: 64- or 32-bit, each sample set to `fill` at first.
+// The host's output buffers for every port: 64- or 32-bit (each port its own when told), each sample set
+// to `fill` at first.
 class OutputBuffers {
   public:
     OutputBuffers(int ports, int channels, int frames, bool use64, double fill = 0.0)
-        : mUse64(use64), mFrames(frames) {
+        : OutputBuffers(channels, frames, std::vector<bool>(static_cast<size_t>(ports), use64), fill) {}
+    OutputBuffers(int channels, int frames, std::vector<bool> use64ByPort, double fill = 0.0)
+        : mUse64(std::move(use64ByPort)), mFrames(frames) {
+        const int ports = static_cast<int>(mUse64.size());
         mSamples64.assign(static_cast<size_t>(ports * channels), std::vector<double>(static_cast<size_t>(frames), fill));
         mSamples32.assign(static_cast<size_t>(ports * channels),
                           std::vector<float>(static_cast<size_t>(frames), static_cast<float>(fill)));
@@ -387,6 +392,7 @@ class OutputBuffers {
         mBuffers.resize(static_cast<size_t>(ports));
         for (int p = 0; p < ports; ++p) {
             clap::AudioBuffer& b = mBuffers[static_cast<size_t>(p)];
+            const bool use64 = mUse64[static_cast<size_t>(p)];
             b.data64 = use64 ? mPointers64.data() + p * channels : nullptr;
             b.data32 = use64 ? nullptr : mPointers32.data() + p * channels;
             b.channelCount = static_cast<uint32_t>(channels);
@@ -400,12 +406,13 @@ class OutputBuffers {
     int frames() const { return mFrames; }
     double sample(int port, int channel, int frame) const {
         const size_t c = static_cast<size_t>(port * mChannels + channel);
-        return mUse64 ? mSamples64[c][static_cast<size_t>(frame)] : mSamples32[c][static_cast<size_t>(frame)];
+        return mUse64[static_cast<size_t>(port)] ? mSamples64[c][static_cast<size_t>(frame)]
+                                                 : mSamples32[c][static_cast<size_t>(frame)];
     }
     uint64_t constantMask(int port) const { return mBuffers[static_cast<size_t>(port)].constantMask; }
 
   private:
-    bool mUse64;
+    std::vector<bool> mUse64;
     int mFrames;
     int mChannels = 0;
     std::vector<std::vector<double>> mSamples64;

@@ -335,6 +335,45 @@ TEST_F(ClapPlugin, NotesOfEitherDialectRestartTheirSlotAtTheirFrame) {
     }
 }
 
+// Rendered in floats straight into 32-bit ports, or in doubles where a port is 64-bit: the same values
+// either way, also across the pieces of a block longer than the activation's.
+TEST_F(ClapPlugin, EverySampleSizeOfPortsHearsTheSameRender) {
+    constexpr uint32_t kMaxFrames = 64;
+    constexpr int kBlock = 150;
+    constexpr uint32_t kAt = 70; // in the second piece
+    const moduletests::SlotFiles files = loadSlotFiles(kBlock);
+    ASSERT_TRUE(instance.activate(48000.0, kMaxFrames));
+    const struct {
+        const char* name;
+        std::function<bool(int port)> use64;
+    } cases[] = {
+        {"all 32-bit", [](int) { return false; }},
+        {"all 64-bit", [](int) { return true; }},
+        {"odd ports 64-bit", [](int port) { return port % 2 == 1; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<bool> use64;
+        for (int port = 0; port < kPorts; ++port)
+            use64.push_back(c.use64(port));
+        EventList events;
+        for (int16_t slot = 0; slot < kPorts; ++slot)
+            events.note(clap::kEventNoteOn, kAt, static_cast<int16_t>(36 + slot));
+        OutputBuffers outputs(2, kBlock, use64, 0.5);
+        ASSERT_EQ(instance.process(outputs, &events), clap::kProcessContinue);
+        for (int port = 0; port < kPorts; ++port)
+            for (int channel = 0; channel < 2; ++channel)
+                for (int frame = 0; frame < kBlock; ++frame) {
+                    const int played = frame - static_cast<int>(kAt);
+                    double expected = played >= 0 ? files.samples[static_cast<size_t>(port)].at(played, channel) : 0.0;
+                    if (!use64[static_cast<size_t>(port)]) expected = static_cast<float>(expected);
+                    ASSERT_EQ(outputs.sample(port, channel, frame), expected)
+                        << "port " << port << " channel " << channel << " frame " << frame;
+                }
+        host.audio().run([&] { instance.plugin->reset(instance.plugin); }); // the next case starts silent
+    }
+}
+
 TEST_F(ClapPlugin, OutputsTheHostSwitchedOffAreNeverWritten) {
     const moduletests::SlotFiles files = loadSlotFiles(32);
     const auto& activation = extension<clap::PluginAudioPortsActivation>(clap::kExtAudioPortsActivation);

@@ -57,8 +57,10 @@ class SndfileDll : public testing::Test {
         if (library == nullptr || api.readDouble == nullptr) GTEST_SKIP() << "sndfile.dll did not bind";
         wchar_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
-        // Cyrillic and CJK: only the wide path reaches such a folder.
-        folder = std::wstring(temp) + L"tessivar-smoke-\x0437\x0432\x0443\x043A-\x97F3";
+        // Cyrillic and CJK: only the wide path reaches such a folder. One per process: ctest runs this
+        // suite's cases side by side, and one's tear-down would remove the folder under another.
+        folder = std::wstring(temp) + L"tessivar-smoke-\x0437\x0432\x0443\x043A-\x97F3-" +
+                 std::to_wstring(GetCurrentProcessId());
         CreateDirectoryW(folder.c_str(), nullptr);
     }
     void TearDown() override {

@@ -1,9 +1,11 @@
 // Processing and flushes of the CLAP instance.
 //
-// The render always works on 64-bit samples: a port's own 64-bit channels where the host gives them,
-// else the wrapper's scratch, converted to the host's 32-bit channels afterwards. An output port the host
-// switched off gets no channels at all (the render skips its slot) and its buffers stay as the host left
-// them. A block longer than the scratch is rendered in pieces, each with the events that fall inside it.
+// When every output the host hears is 32-bit, a plug-in that renders in floats writes them itself: one
+// pass, half the bytes. Otherwise the render works on 64-bit samples: a port's own 64-bit channels where
+// the host gives them, else the wrapper's scratch, converted to the host's 32-bit channels afterwards. An
+// output port the host switched off gets no channels at all (the render skips its slot) and its buffers
+// stay as the host left them. A block longer than the scratch is rendered in pieces, each with the events
+// that fall inside it.
 #include "framework/IPlugCLAP.h"
 
 #include "EventInput.h"
@@ -125,6 +127,16 @@ void IPlugCLAP::renderPiece(const clap::Process& process, int start, int frames)
                 visit(port, c, bus.firstChannel + c, off);
         }
     };
+    bool any64 = false;
+    forEachChannel([&](int port, int c, int, bool off) { any64 = any64 || (!off && hostChannel64(process, port, c)); });
+    if (!any64) {
+        float** floats = mBuffers.outputFloats();
+        forEachChannel([&](int port, int c, int channel, bool off) {
+            float* host = off ? nullptr : hostChannel32(process, port, c);
+            floats[channel] = off ? nullptr : host ? host + start : mBuffers.scratchOutputFloats(channel);
+        });
+        if (ProcessBlockInFloats(mBuffers.inputFloats(), floats, frames)) return;
+    }
     forEachChannel([&](int port, int c, int channel, bool off) {
         double* host = off ? nullptr : hostChannel64(process, port, c);
         outputs[channel] = off ? nullptr : host ? host + start : mBuffers.scratchOutput(channel);
