@@ -1,6 +1,7 @@
 #include "RunCopy.h"
 
 #include <cstdint>
+#include <cstring>
 #include <immintrin.h>
 
 namespace {
@@ -75,9 +76,15 @@ void convertRun(const In* __restrict in, Out* __restrict out, int count, Convert
         out[i] = convert(in[i]);
 }
 
-// Not memcpy: it would leave the prefetches to a loop of their own ahead of the copy, and interleaved
-// with it they keep the memory busier (measured by bench/render_bench.cpp).
+// Short runs (a host's usual blocks) copy with the prefetches interleaved, which keeps memory busy
+// for the blocks to come; long ones go faster through the library's memcpy, whose own copy streams
+// (measured by bench/render_bench.cpp).
+constexpr size_t kLongRunBytes = 8192;
 template <typename T> void sameRun(const T* in, T* out, int count) {
+    if (static_cast<size_t>(count) * sizeof(T) >= kLongRunBytes) {
+        std::memcpy(out, in, static_cast<size_t>(count) * sizeof(T));
+        return;
+    }
     convertRun(in, out, count, [](T v) { return v; });
 }
 

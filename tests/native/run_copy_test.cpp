@@ -50,7 +50,9 @@ namespace {
 // Every held width into every output, against the value a plain conversion gives, with one element past
 // the end that must stay as it was.
 template <typename In, typename Out> void expectRunsConvertExactly(const std::vector<In>& in, double scale) {
-    for (const int count : {0, 1, 7, 31, 32, 33, 64, 100, static_cast<int>(in.size())}) {
+    // 1023 to 2048 and the whole: around where a long run of floats or doubles goes through memcpy.
+    for (const int count :
+         {0, 1, 7, 31, 32, 33, 64, 100, 1023, 1024, 2047, 2048, static_cast<int>(in.size())}) {
         SCOPED_TRACE(std::to_string(sizeof(In)) + " to " + std::to_string(sizeof(Out)) + ", " +
                      std::to_string(count));
         std::vector<Out> expected(static_cast<size_t>(count) + 1, Out(99));
@@ -67,11 +69,11 @@ template <typename In, typename Out> void expectRunsConvertExactly(const std::ve
 
 TEST(RunCopy, EveryWidthPlaysIntoBothPrecisionsExactly) {
     std::vector<int16_t> shorts;
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < 2500; ++i)
         shorts.push_back(static_cast<int16_t>(i % 3 == 0 ? -32768 + i : i % 3 == 1 ? 32767 - i : i * 97));
-    const std::vector<float> floats = extremes(300);
+    const std::vector<float> floats = extremes(2500);
     std::vector<double> doubles;
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < 2500; ++i)
         doubles.push_back(i % 5 == 0 ? std::numeric_limits<double>::denorm_min() : 1.0 / (i + 3) - 0.25);
     expectRunsConvertExactly<int16_t, double>(shorts, 1.0 / 32768.0);
     expectRunsConvertExactly<int16_t, float>(shorts, 1.0 / 32768.0);
