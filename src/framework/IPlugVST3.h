@@ -50,7 +50,7 @@ class IPlugVST3 : public IPluginBase,
     // context menu can be asked for; null when it closes.
     void SetOpenEditorView(vst3::IPlugView* view) { mOpenView = view; }
     bool PromptHostContextMenu(int paramIdx, float x, float y) override; // [UI]
-    bool PromptHostMenu(HostMenuItems items, float x, float y) override;  // [UI]
+    bool PromptHostMenu(HostMenuItems items, float x, float y) override; // [UI]
 
     // --- FUnknown --- [any]
     vst3::tresult PLUGIN_API queryInterface(const vst3::TUID iid, void** obj) override;

@@ -6,9 +6,9 @@
 // [audio] the thread that calls process (and may stop processing).
 #include "ChannelIO.h"
 #include "Config.h"
+#include "HostMenuItems.h"
 #include "IByteChunk.h"
 #include "IMidiMsg.h"
-#include "HostMenuItems.h"
 #include "IParam.h"
 #include "framework/graphics/IGEditorDelegate.h"
 

@@ -365,7 +365,8 @@ TEST_F(ClapPlugin, EverySampleSizeOfPortsHearsTheSameRender) {
             for (int channel = 0; channel < 2; ++channel)
                 for (int frame = 0; frame < kBlock; ++frame) {
                     const int played = frame - static_cast<int>(kAt);
-                    double expected = played >= 0 ? files.samples[static_cast<size_t>(port)].at(played, channel) : 0.0;
+                    double expected =
+                        played >= 0 ? files.samples[static_cast<size_t>(port)].at(played, channel) : 0.0;
                     if (!use64[static_cast<size_t>(port)]) expected = static_cast<float>(expected);
                     ASSERT_EQ(outputs.sample(port, channel, frame), expected)
                         << "port " << port << " channel " << channel << " frame " << frame;

@@ -113,7 +113,8 @@ TEST_F(PanelsWindow, APointerRestingOnAPanelShowsItsPathAndWhatIsWrong) {
     const auto tipShows = [&] { return pumpUntil([] { return shownTooltip() != nullptr; }); };
     pointTo(centreOf(kMissing));
     ASSERT_TRUE(tipShows());
-    EXPECT_EQ(tooltipText(), scene.folder.file("gone.wav") + "\r\nThe file is missing: the slot is silent. Click to locate it.");
+    EXPECT_EQ(tooltipText(), scene.folder.file("gone.wav") +
+                                 "\r\nThe file is missing: the slot is silent. Click to locate it.");
     // To the next panel: the tip goes as the pointer moves, and comes back with the new text.
     pointTo(centreOf(kLoaded));
     EXPECT_EQ(shownTooltip(), nullptr);

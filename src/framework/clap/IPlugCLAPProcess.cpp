@@ -128,7 +128,8 @@ void IPlugCLAP::renderPiece(const clap::Process& process, int start, int frames)
         }
     };
     bool any64 = false;
-    forEachChannel([&](int port, int c, int, bool off) { any64 = any64 || (!off && hostChannel64(process, port, c)); });
+    forEachChannel(
+        [&](int port, int c, int, bool off) { any64 = any64 || (!off && hostChannel64(process, port, c)); });
     if (!any64) {
         float** floats = mBuffers.outputFloats();
         forEachChannel([&](int port, int c, int channel, bool off) {

@@ -33,7 +33,8 @@ void RenderRig::settle() {
 
 void RenderRig::render(int nFrames) {
     // Stale data must never survive a block.
-    std::vector<std::vector<float>> floats(out.size(), std::vector<float>(static_cast<size_t>(nFrames), 99.0f));
+    std::vector<std::vector<float>> floats(out.size(),
+                                           std::vector<float>(static_cast<size_t>(nFrames), 99.0f));
     std::vector<sample*> channels;
     std::vector<float*> floatChannels;
     for (size_t c = 0; c < out.size(); ++c) {
