@@ -16,8 +16,7 @@ WideString folderOf(const WideString& path) {
 std::vector<SlotMenuItem> slotMenuItems(const SlotDisplay& slot) {
     std::vector<SlotMenuItem> items;
     if (slot.path.empty()) return items;
-    if (slot.status == SlotStatus::kFailed && slot.failure == SlotFailure::kMissing)
-        items.push_back(SlotMenuItem::kLocateFile);
+    if (slot.missing()) items.push_back(SlotMenuItem::kLocateFile);
     // The file is in a folder that exists, or at least its folder is still there to open.
     if (platform::isFolder(folderOf(slot.path))) items.push_back(SlotMenuItem::kShowInFolder);
     items.push_back(SlotMenuItem::kClearSlot);

@@ -288,17 +288,13 @@ void SlotPanels::OnMouseUp(float x, float y, const IMouseMod&) {
     const int slot = mPressedMissing;
     mPressedMissing = -1;
     // Only a release on the panel pressed, whose file is still missing: a press dragged off does nothing.
-    if (slot >= 0 && PanelRect(slot).Contains(x, y) && IsMissing(slot)) mSlots.locateSlotFile(slot);
-}
-
-bool SlotPanels::IsMissing(int slot) const {
-    const SlotDisplay display = mSlots.noteSlot(slot).display();
-    return display.status == SlotStatus::kFailed && display.failure == SlotFailure::kMissing;
+    if (slot >= 0 && PanelRect(slot).Contains(x, y) && mSlots.noteSlot(slot).display().missing())
+        mSlots.locateSlotFile(slot);
 }
 
 void SlotPanels::SlotPanelClicked(int slot) {
     // A missing file is looked for once the button is released on its panel.
-    if (IsMissing(slot)) {
+    if (mSlots.noteSlot(slot).display().missing()) {
         mPressedMissing = slot;
         return;
     }

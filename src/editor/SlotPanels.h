@@ -75,7 +75,6 @@ class SlotPanels final : public IOverlay {
     void SlotPanelClicked(int slot);
     // A right press: the slot's menu, when it is over a panel.
     bool SlotMenuAt(float x, float y);
-    bool IsMissing(int slot) const; // its file's last load found nothing at its path
     PixelRect DeviceRect(const IRECT& r) const;
     void Forget(Panel& panel); // its pictures
     void Highlight(int first, int count);

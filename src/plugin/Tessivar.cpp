@@ -48,20 +48,12 @@ void Tessivar::stepSlot(int slot, StepDirection direction) {
     InformHostOfStateChange();
 }
 
-namespace {
-
-bool isMissing(const SlotDisplay& display) {
-    return display.status == SlotStatus::kFailed && display.failure == SlotFailure::kMissing;
-}
-
-} // namespace
-
 void Tessivar::locateSlotFile(int slot) {
     // On Linux the chooser leaves the editor working: a double-click must not open a second one.
     if (mLocating) return;
     mLocating = true;
     const SlotDisplay shown = noteSlot(slot).display();
-    const bool missing = isMissing(shown);
+    const bool missing = shown.missing();
     // As with the folder buttons, only the open editor, which holds this instance, calls back.
     mChooseSampleFile(GetUI(*this), shown.path,
                       [this, slot, missing, path = shown.path](std::optional<WideString> picked) {
@@ -81,7 +73,7 @@ void Tessivar::relinkMovedFiles(int slot, const WideString& missingPath, WideStr
     live_instances::forEach([&](Tessivar& instance) {
         for (int i = 0; i < kNumNoteSlots; ++i) {
             const SlotDisplay shown = instance.noteSlot(i).display();
-            if ((&instance == this && i == slot) || !isMissing(shown)) continue;
+            if ((&instance == this && i == slot) || !shown.missing()) continue;
             // Looked at here, on the UI thread, as a drop looks at its files: only where the picked file
             // was just found. A path that cannot be looked at now stays as it was.
             const std::optional<WideString> moved = move->apply(shown.path);

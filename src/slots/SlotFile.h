@@ -43,6 +43,9 @@ struct SlotDisplay {
     SlotFailure failure = SlotFailure::kNone;
     // Of the content the last load ended with; null without one. While a load runs it is still the old one.
     std::shared_ptr<const SampleOverview> overview;
+
+    // The last load found nothing at the path: the file is to be located again.
+    bool missing() const { return status == SlotStatus::kFailed && failure == SlotFailure::kMissing; }
 };
 
 class SlotFile {
